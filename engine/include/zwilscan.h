@@ -1,0 +1,175 @@
+/*
+ * zwilscan.h — the public interface of libzwilscan, Zwil's duplicate file search engine.
+ *
+ * The library holds one engine object per process. A caller makes it (ZwilCreateObj), opens a
+ * search (ZwilStartFileSearching), gives it roots and an extension filter, starts the search on
+ * the engine's own thread (ZwilExecFileSearch), polls ZwilIsSearching while it copies the live
+ * records, then reads the duplicated files record by record. Four further functions act on one
+ * file each and need no engine.
+ *
+ * Every function returns a 32-bit integer and never throws. Texts are NUL-terminated byte
+ * strings in the process locale's character set; paths are at most ZWIL_MAX_PATH bytes with the
+ * terminator.
+ */
+#ifndef ZWILSCAN_H
+#define ZWILSCAN_H
+
+#include <stdint.h>
+
+#if defined(ZWILSCAN_BUILDING)
+#define ZWILSCAN_API __attribute__((visibility("default")))
+#else
+#define ZWILSCAN_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+#define ZWIL_OK 0                            /* done; for queries, the value asked for */
+#define ZWIL_FAILED (-1)                     /* refused (busy, wrong state) or failed */
+#define ERR_NO_ENGINE ((int32_t)0x8000F001u) /* no engine object exists */
+
+/* Width of a path buffer, terminator included. */
+#define ZWIL_MAX_PATH 260
+
+/* Criteria (second argument of ZwilExecFileSearch). */
+#define ZWIL_MATCH_NAME 0    /* same name, ASCII letters compared without case */
+#define ZWIL_MATCH_SIZE 1    /* same name and size */
+#define ZWIL_MATCH_CONTENT 2 /* same name, size and CRC-32 of the contents */
+
+/* Kinds of search (first argument of ZwilExecFileSearch). */
+#define ZWIL_KIND_INCREMENTAL 0 /* duplicates reported through the callback during the walk */
+#define ZWIL_KIND_AFTER_WALK 1  /* duplicates grouped once the walk has ended */
+
+/* Extension filter types (ZwilSetExtensionSearchType). */
+#define ZWIL_EXTENSIONS_ALL 0     /* no filter */
+#define ZWIL_EXTENSIONS_ONLY 1    /* only the listed extensions */
+#define ZWIL_EXTENSIONS_EXCLUDE 2 /* all but the listed extensions */
+
+/* Shell verbs (ZwilShellExecute). */
+#define ZWIL_VERB_EDIT 0
+#define ZWIL_VERB_EXPLORE 1
+#define ZWIL_VERB_OPEN 2
+#define ZWIL_VERB_PRINT 3
+#define ZWIL_VERB_PROPERTIES 4
+
+#pragma pack(push, 1)
+
+/* One file. Text fields are zero-terminated and zero-filled after the terminator. */
+typedef struct DuplicatedFileInfo {
+  char FileName[260];          /* the name as the directory listing gave it */
+  char FoldedName[260];        /* the name with ASCII A-Z lowered: the grouping key */
+  char Directory[260];         /* the directory holding the file; in the current-file record
+                                  the file's full path instead */
+  char CreationTimeText[20];   /* local time, "YYYY/MM/DD hh:mm" */
+  char LastWriteTimeText[20];  /* same form */
+  char LastAccessTimeText[20]; /* same form */
+  char SizeText[20];           /* short size text such as "1.50 KB" */
+  uint32_t SizeLow;            /* low 32 bits of the size */
+  uint32_t SizeHigh;           /* high 32 bits of the size */
+  uint32_t Reserved;           /* always 0 */
+} DuplicatedFileInfo;
+
+/* Progress of the running search. */
+typedef struct SearchInfo {
+  char SearchPath[260];    /* listing pattern of the directory entered last */
+  uint32_t FileCount;      /* files met so far, before the extension filter */
+  uint32_t DuplicateCount; /* records placed in the result set so far */
+  uint32_t Reserved;       /* always 0 */
+} SearchInfo;
+
+#pragma pack(pop)
+
+#ifdef __cplusplus
+#define ZWILSCAN_STATIC_ASSERT static_assert
+#else
+#define ZWILSCAN_STATIC_ASSERT _Static_assert
+#endif
+#include <stddef.h>
+ZWILSCAN_STATIC_ASSERT(sizeof(DuplicatedFileInfo) == 872, "DuplicatedFileInfo is 872 bytes");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, FoldedName) == 260, "FoldedName offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, Directory) == 520, "Directory offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, CreationTimeText) == 780, "time offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, LastWriteTimeText) == 800, "time offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, LastAccessTimeText) == 820, "time offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, SizeText) == 840, "SizeText offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, SizeLow) == 860, "SizeLow offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, SizeHigh) == 864, "SizeHigh offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(DuplicatedFileInfo, Reserved) == 868, "Reserved offset");
+ZWILSCAN_STATIC_ASSERT(sizeof(SearchInfo) == 272, "SearchInfo is 272 bytes");
+ZWILSCAN_STATIC_ASSERT(offsetof(SearchInfo, FileCount) == 260, "FileCount offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(SearchInfo, DuplicateCount) == 264, "DuplicateCount offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(SearchInfo, Reserved) == 268, "Reserved offset");
+
+/* Progress callback of the incremental kind, called on the search thread with event 1 (a
+ * duplicated file was found). Both records are valid only during the call. The result is
+ * ignored. */
+typedef int32_t (*SearchCallback)(int32_t event, DuplicatedFileInfo* file, SearchInfo* progress);
+
+/* ---- The engine object ---------------------------------------------------------------- */
+
+/* Makes the engine unless one exists. Always 0, also when it could not be allocated. */
+ZWILSCAN_API int32_t ZwilCreateObj(void);
+/* Destroys the engine; a running search is stopped and waited for first. 0, or ERR_NO_ENGINE. */
+ZWILSCAN_API int32_t ZwilDestroyObj(void);
+
+/* ---- Control: busy-guarded (-1 while a search runs); ERR_NO_ENGINE without an engine ---- */
+
+/* Opens a new search: clears progress, buckets, results and roots; keeps the extension
+ * filter. */
+ZWILSCAN_API int32_t ZwilStartFileSearching(void);
+/* Appends a copy of a search root, exactly as given. 0 also when nothing could be stored;
+ * a null text stores nothing. */
+ZWILSCAN_API int32_t ZwilAddSearchDirectory(const char* path);
+/* Adds an extension to the filter: one leading dot dropped, A-Z lowered, at most 255 bytes;
+ * a text already listed is not added again. 0 in every case. */
+ZWILSCAN_API int32_t ZwilAddSearchExtension(const char* extension);
+/* Empties the extension list. */
+ZWILSCAN_API int32_t ZwilClearSearchExtension(void);
+/* Starts the search thread and returns at once. kind: ZWIL_KIND_*; mode: ZWIL_MATCH_*;
+ * detail nonzero reads sizes and times for every file; callback is called in the incremental
+ * kind only and may be null. -1 when the thread could not be started. */
+ZWILSCAN_API int32_t ZwilExecFileSearch(int32_t kind, int32_t mode, int32_t detail,
+                                        SearchCallback callback);
+/* Asks the running search to stop; returns without waiting. -1 when no search runs. */
+ZWILSCAN_API int32_t ZwilAbortFileSearching(void);
+
+/* ---- Queries and setters: never refused; 0 without an engine, buffers untouched ----------- */
+
+/* 1 while the search thread runs, else 0. */
+ZWILSCAN_API int32_t ZwilIsActive(void);
+/* 1 from ZwilStartFileSearching until the search thread has ended, else 0. */
+ZWILSCAN_API int32_t ZwilIsSearching(void);
+/* Sets the filter type (ZWIL_EXTENSIONS_*; other nonzero values act as ONLY), also during a
+ * search. Returns the value given. */
+ZWILSCAN_API int32_t ZwilSetExtensionSearchType(int32_t type);
+/* Copies the record of the file the walk met last (its Directory field holds the full path). */
+ZWILSCAN_API int32_t ZwilGetCurrentSearchResult(DuplicatedFileInfo* out);
+/* Copies the live progress record. */
+ZWILSCAN_API int32_t ZwilGetCurrentSearchInfo(SearchInfo* out);
+/* Number of records in the result set. */
+ZWILSCAN_API int32_t ZwilGetDuplicatedFileInfoSize(void);
+/* Hands out the first record of the result set. 0, also for an empty set (out untouched). */
+ZWILSCAN_API int32_t ZwilGetFirstDuplicatedFileInfo(DuplicatedFileInfo* out);
+/* Hands out the next record; -1 at the end (out untouched). */
+ZWILSCAN_API int32_t ZwilGetNextDuplicatedFileInfo(DuplicatedFileInfo* out);
+
+/* ---- Single files: no engine needed, any thread, 0 on success, -1 on failure ------------- */
+
+/* Hands directory/name to the desktop with a verb (ZWIL_VERB_*); returns without waiting. */
+ZWILSCAN_API int32_t ZwilShellExecute(void* owner, const char* name, const char* directory,
+                                      int32_t verb);
+/* Deletes directory/name at once (no trash). */
+ZWILSCAN_API int32_t ZwilDeleteFile(const char* name, const char* directory);
+/* Moves source/name to target/name; never replaces an existing file. */
+ZWILSCAN_API int32_t ZwilMoveFile(const char* name, const char* source, const char* target);
+/* Copies source/name to target/name; never overwrites an existing file. */
+ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const char* target);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZWILSCAN_H */

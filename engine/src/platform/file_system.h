@@ -1,0 +1,83 @@
+// The engine's view of the operating system: path joining, directory listings, file
+// attributes and the local time offset. file_system_posix.cpp is the Linux twin.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zwil::platform {
+
+// Width of every path buffer, terminator included.
+inline constexpr std::size_t kMaxPath = 260;
+using PathBuffer = char[kMaxPath];
+
+// Joins `more` to the path in `path` with exactly one '/' between them; an empty path gives
+// `more` alone. Returns false and leaves `path` unchanged when the result with its terminator
+// would not fit kMaxPath bytes.
+bool PathAppend(PathBuffer& path, std::string_view more);
+
+// Copies `text` into `path` (at most kMaxPath - 1 bytes) and joins `more` to it.
+bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more);
+
+// A file time: 100-nanosecond steps since 1601-01-01 UTC.
+using FileTime = std::uint64_t;
+
+// What the engine keeps of a file's attributes.
+struct FileAttributeData {
+  std::uint32_t FileAttributes = 0;
+  FileTime CreationTime = 0;  // birth time where the file system reports it, else last write
+  FileTime LastAccessTime = 0;
+  FileTime LastWriteTime = 0;
+  std::uint32_t FileSizeHigh = 0;
+  std::uint32_t FileSizeLow = 0;
+};
+
+// The identity of a directory, used to walk each directory once.
+struct DirectoryIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
+};
+
+enum class EntryKind {
+  Directory,    // a directory, or a link to one
+  RegularFile,  // a regular file (not a link)
+  Other,        // links to files, dangling links, FIFOs, sockets, devices
+};
+
+struct DirectoryEntry {
+  const char* Name = nullptr;  // valid until the next call of Next()
+  EntryKind Kind = EntryKind::Other;
+};
+
+// An open directory listing, in the order the system gives it; "." and ".." are skipped.
+class DirectoryListing {
+ public:
+  DirectoryListing() = default;
+  ~DirectoryListing();
+  DirectoryListing(const DirectoryListing&) = delete;
+  DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+  // Opens the directory at `path`; false when it cannot be listed.
+  bool Open(const char* path);
+  // Identity of the open directory.
+  DirectoryIdentity Identity() const { return identity_; }
+  // Next entry; false at the end of the listing or on a read error.
+  bool Next(DirectoryEntry& entry);
+  // Attributes of an entry of this directory (no link followed); false when unreadable.
+  bool ReadAttributes(const char* name, FileAttributeData& data) const;
+  void Close();
+
+ private:
+  void* handle_ = nullptr;
+  DirectoryIdentity identity_;
+};
+
+// Attributes of the file at `path`; false when unreadable.
+bool ReadFileAttributes(const char* path, FileAttributeData& data);
+
+// Offset of local time from UTC in force now, in seconds (east positive).
+std::int64_t CurrentUtcOffsetSeconds();
+
+}  // namespace zwil::platform

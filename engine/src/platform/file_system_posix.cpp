@@ -1,0 +1,143 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace zwil::platform {
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kEpochDifference = 11644473600LL;
+constexpr std::int64_t kStepsPerSecond = 10000000LL;
+
+FileTime ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
+  const std::int64_t since1601 = seconds + kEpochDifference;
+  if (since1601 < 0) return 0;
+  return static_cast<FileTime>(since1601) * kStepsPerSecond + nanoseconds / 100;
+}
+
+void FillAttributes(const struct statx& st, FileAttributeData& data) {
+  data = FileAttributeData{};
+  data.FileAttributes = st.stx_mode;
+  data.LastWriteTime = ToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+  data.LastAccessTime = ToFileTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+  data.CreationTime = (st.stx_mask & STATX_BTIME)
+                          ? ToFileTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
+                          : data.LastWriteTime;
+  data.FileSizeHigh = static_cast<std::uint32_t>(st.stx_size >> 32);
+  data.FileSizeLow = static_cast<std::uint32_t>(st.stx_size & 0xFFFFFFFFu);
+}
+
+bool StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
+  struct statx st;
+  if (statx(dirfd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
+  FillAttributes(st, data);
+  return true;
+}
+
+DIR* AsDir(void* handle) { return static_cast<DIR*>(handle); }
+
+}  // namespace
+
+bool PathAppend(PathBuffer& path, std::string_view more) {
+  std::size_t length = ::strnlen(path, kMaxPath);
+  if (length == kMaxPath) return false;
+  while (!more.empty() && more.front() == '/' && length > 0) more.remove_prefix(1);
+  const bool needsSeparator = length > 0 && path[length - 1] != '/' && !more.empty();
+  const std::size_t total = length + (needsSeparator ? 1 : 0) + more.size();
+  if (total + 1 > kMaxPath) return false;
+  if (needsSeparator) path[length++] = '/';
+  std::memcpy(path + length, more.data(), more.size());
+  path[total] = '\0';
+  return true;
+}
+
+bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more) {
+  if (text.size() >= kMaxPath) return false;
+  std::memcpy(path, text.data(), text.size());
+  path[text.size()] = '\0';
+  return PathAppend(path, more);
+}
+
+DirectoryListing::~DirectoryListing() { Close(); }
+
+bool DirectoryListing::Open(const char* path) {
+  Close();
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) return false;
+  struct stat st;
+  if (::fstat(::dirfd(dir), &st) != 0) {
+    ::closedir(dir);
+    return false;
+  }
+  identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  handle_ = dir;
+  return true;
+}
+
+bool DirectoryListing::Next(DirectoryEntry& entry) {
+  if (handle_ == nullptr) return false;
+  for (;;) {
+    const struct dirent* found = ::readdir(AsDir(handle_));
+    if (found == nullptr) return false;
+    const char* name = found->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    entry.Name = name;
+    switch (found->d_type) {
+      case DT_DIR:
+        entry.Kind = EntryKind::Directory;
+        return true;
+      case DT_REG:
+        entry.Kind = EntryKind::RegularFile;
+        return true;
+      case DT_LNK:
+      case DT_UNKNOWN: {
+        // Links are followed only to directories; a link to a file is not a file of its own.
+        struct stat st;
+        const int fd = ::dirfd(AsDir(handle_));
+        if (found->d_type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISLNK(st.st_mode)) {
+          entry.Kind = S_ISDIR(st.st_mode)   ? EntryKind::Directory
+                       : S_ISREG(st.st_mode) ? EntryKind::RegularFile
+                                             : EntryKind::Other;
+          return true;
+        }
+        entry.Kind = (::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                         ? EntryKind::Directory
+                         : EntryKind::Other;
+        return true;
+      }
+      default:
+        entry.Kind = EntryKind::Other;
+        return true;
+    }
+  }
+}
+
+bool DirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
+  if (handle_ == nullptr) return false;
+  return StatxAt(::dirfd(AsDir(handle_)), name, AT_SYMLINK_NOFOLLOW, data);
+}
+
+void DirectoryListing::Close() {
+  if (handle_ != nullptr) ::closedir(AsDir(handle_));
+  handle_ = nullptr;
+}
+
+bool ReadFileAttributes(const char* path, FileAttributeData& data) {
+  return StatxAt(AT_FDCWD, path, 0, data);
+}
+
+std::int64_t CurrentUtcOffsetSeconds() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local;
+  if (::localtime_r(&now, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
+}  // namespace zwil::platform
