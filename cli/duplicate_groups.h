@@ -17,7 +17,11 @@ std::string FullPath(const DuplicatedFileInfo& record);
 // The size of a record in bytes.
 std::uint64_t SizeOf(const DuplicatedFileInfo& record);
 
-// Runs of records with one folded name, and for the size and content criteria one size.
+// True when two records belong to one run: one folded name, and for the size and content
+// criteria one size.
+bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match match);
+
+// Splits records into runs.
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match);
 
 // Splits a run into sets of byte-identical files (the records carry no checksum, so two sets of

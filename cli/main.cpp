@@ -88,13 +88,22 @@ bool RunSearch(const Options& options, const std::vector<std::string>& directori
   return !cancelled && !interrupted;
 }
 
-std::vector<DuplicatedFileInfo> ReadRecords() {
-  std::vector<DuplicatedFileInfo> records(
-      static_cast<std::size_t>(std::max(ZwilGetDuplicatedFileInfoSize(), 0)));
-  if (records.empty()) return records;
-  ZwilGetFirstDuplicatedFileInfo(&records[0]);
-  for (std::size_t i = 1; i < records.size(); ++i) ZwilGetNextDuplicatedFileInfo(&records[i]);
-  return records;
+// Hands out the result records one run at a time (a run: one folded name, and one size where
+// the criterion compares sizes), so that only one run is held in memory.
+template <typename UseRun>
+void ForEachRun(Match match, UseRun useRun) {
+  if (ZwilGetDuplicatedFileInfoSize() <= 0) return;
+  Group run;
+  DuplicatedFileInfo record;
+  for (int status = ZwilGetFirstDuplicatedFileInfo(&record); status == 0;
+       status = ZwilGetNextDuplicatedFileInfo(&record)) {
+    if (!run.empty() && !InSameRun(run.front(), record, match)) {
+      useRun(run);
+      run.clear();
+    }
+    run.push_back(record);
+  }
+  if (!run.empty()) useRun(run);
 }
 
 void PrintGroup(const Group& group, bool details) {
@@ -138,11 +147,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ZwilCreateObj();
   const bool completed = RunSearch(*options, directories);
-  const std::vector<DuplicatedFileInfo> records = ReadRecords();
-  ZwilDestroyObj();
-
   bool first = true;
-  for (const Group& run : SplitIntoRuns(records, options->match)) {
+  ForEachRun(options->match, [&](const Group& run) {
     std::vector<Group> groups{run};
     if (options->match == Match::Content) {
       std::vector<std::string> problems;
@@ -155,7 +161,8 @@ int main(int argc, char** argv) {
       first = false;
       PrintGroup(group, options->details);
     }
-  }
+  });
+  ZwilDestroyObj();
   std::cout.flush();
   if (!completed) {
     std::cerr << "zwil-cli: search cancelled; the groups above are among the files met before "
