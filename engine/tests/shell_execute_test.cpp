@@ -1,6 +1,8 @@
 // ZwilShellExecute with stand-ins for xdg-open and lp first on PATH: small scripts that record how
 // they were started. The helpers run on their own, so the tests wait for their records.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,17 +37,17 @@ struct Call {
 // a NUL byte, to CALLS/<pid>. While the file HOLD exists it then waits (at most 30 s), and finally
 // leaves CALLS/<pid>.done behind.
 std::string HelperScript(const std::string& calls, const std::string& hold) {
-  return "#!/bin/sh\n"
-         "record='" +
-         calls +
-         "'/$$\n"
-         "printf '%s\\0' \"${0##*/}\" \"$(readlink /proc/$$/fd/0)\" \"$@\" > \"$record.tmp\"\n"
-         "mv \"$record.tmp\" \"$record\"\n"
-         "n=0\n"
-         "while [ -e '" +
-         hold +
-         "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
-         ": > \"$record.done\"\n";
+  std::string script = R"script(#!/bin/sh
+record='CALLS'/$$
+printf '%s\0' "${0##*/}" "$(readlink /proc/$$/fd/0)" "$@" > "$record.tmp"
+mv "$record.tmp" "$record"
+n=0
+while [ -e 'HOLD' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done
+: > "$record.done"
+)script";
+  script.replace(script.find("CALLS"), 5, calls);
+  script.replace(script.find("HOLD"), 4, hold);
+  return script;
 }
 
 bool IsNumber(const std::string& text) {
@@ -89,6 +92,38 @@ class ScopedWorkingDirectory {
 
  private:
   std::filesystem::path old_;
+};
+
+// Replaces the standard input and output of this process for the lifetime of the object: either
+// both closed, or the input a pipe that nobody writes to.
+class ReplacedStandardStreams {
+ public:
+  enum class Kind { Closed, PipeInput };
+  explicit ReplacedStandardStreams(Kind kind) {
+    std::fflush(stdout);
+    savedInput_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+    savedOutput_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+    if (kind == Kind::Closed) {
+      ::close(STDIN_FILENO);
+      ::close(STDOUT_FILENO);
+    } else if (::pipe2(pipe_, O_CLOEXEC) == 0) {
+      ::dup2(pipe_[0], STDIN_FILENO);
+    }
+  }
+  ~ReplacedStandardStreams() {
+    ::dup2(savedInput_, STDIN_FILENO);
+    ::dup2(savedOutput_, STDOUT_FILENO);
+    for (int fd : {savedInput_, savedOutput_, pipe_[0], pipe_[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  ReplacedStandardStreams(const ReplacedStandardStreams&) = delete;
+  ReplacedStandardStreams& operator=(const ReplacedStandardStreams&) = delete;
+
+ private:
+  int savedInput_ = -1;
+  int savedOutput_ = -1;
+  int pipe_[2] = {-1, -1};
 };
 
 class ShellExecute : public ::testing::Test {
@@ -190,6 +225,47 @@ TEST_F(ShellExecute, PassesThePathAsOneArgumentWhateverItHolds) {
   }
   EXPECT_FALSE(Exists(files_ + "/injected"));
   EXPECT_FALSE(Exists("injected"));
+}
+
+TEST_F(ShellExecute, GivesTheHelperNullInputWhateverTheCallerHas) {
+  // With its standard streams closed, the caller's own pipe takes their numbers; neither the
+  // report of a failed start nor the helper's input may get lost in them.
+  using Kind = ReplacedStandardStreams::Kind;
+  WriteFile(files_ + "/doc.txt", "x");
+  const std::string empty = scratch_.MakeDirectory("empty");
+  for (const Kind kind : {Kind::Closed, Kind::PipeInput}) {
+    SCOPED_TRACE(kind == Kind::Closed ? "closed" : "pipe");
+    int32_t started;
+    int32_t withoutHelper;
+    {
+      const ReplacedStandardStreams streams(kind);
+      started = ZwilShellExecute(nullptr, "doc.txt", files_.c_str(), ZWIL_VERB_OPEN);
+      const ScopedPath nowhere(empty);
+      withoutHelper = ZwilShellExecute(nullptr, "doc.txt", files_.c_str(), ZWIL_VERB_OPEN);
+    }
+    EXPECT_EQ(started, ZWIL_OK);
+    EXPECT_EQ(withoutHelper, ZWIL_FAILED);
+    const std::vector<Call> calls = TakeCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].StandardInput, "/dev/null");
+  }
+}
+
+TEST_F(ShellExecute, TellsStartFromFailureWhenTheCallerIgnoresChildSignals) {
+  // Children of such a caller vanish on exit and cannot be waited for.
+  WriteFile(files_ + "/doc.txt", "x");
+  const std::string empty = scratch_.MakeDirectory("empty");
+  const auto previous = ::signal(SIGCHLD, SIG_IGN);
+  const int32_t started = ZwilShellExecute(nullptr, "doc.txt", files_.c_str(), ZWIL_VERB_OPEN);
+  int32_t withoutHelper;
+  {
+    const ScopedPath nowhere(empty);
+    withoutHelper = ZwilShellExecute(nullptr, "doc.txt", files_.c_str(), ZWIL_VERB_OPEN);
+  }
+  ::signal(SIGCHLD, previous);
+  EXPECT_EQ(started, ZWIL_OK);
+  EXPECT_EQ(withoutHelper, ZWIL_FAILED);
+  EXPECT_EQ(TakeCalls(1).size(), 1u);
 }
 
 TEST_F(ShellExecute, MapsEachVerbToItsHelperWithOrWithoutATrailingSeparator) {

@@ -66,8 +66,10 @@ std::vector<std::string> CandidatePaths(const std::string& name) {
   // Keep the report pipe clear of the standard descriptors about to be replaced (the caller may
   // have had one of them closed, so that the pipe got its number).
   if (reportFd <= STDERR_FILENO) {
-    reportFd = ::fcntl(reportFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (reportFd < 0) ::_exit(127);
+    const int moved = ::fcntl(reportFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (moved < 0) ::_exit(127);
+    ::close(reportFd);
+    reportFd = moved;
   }
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0) ReportFailure(reportFd, errno);
