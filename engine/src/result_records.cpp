@@ -10,9 +10,10 @@
 namespace zwil {
 namespace {
 
+// Copies a zero-terminated text into a zeroed field, keeping the field's terminator.
 template <std::size_t Width>
-void CopyText(char (&field)[Width], std::string_view text) {
-  std::memcpy(field, text.data(), std::min(text.size(), Width - 1));
+void CopyText(char (&field)[Width], const char* text) {
+  if (text != nullptr) std::memcpy(field, text, ::strnlen(text, Width - 1));
 }
 
 }  // namespace
@@ -21,12 +22,12 @@ void BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileEntry& entry) {
   std::memset(&out, 0, sizeof out);
   CopyText(out.FileName, entry.FileName);
   CopyText(out.FoldedName, entry.FoldedName);
-  if (entry.Directory != nullptr) {
-    CopyText(out.Directory, std::string_view(entry.Directory, ::strnlen(entry.Directory, 260)));
-  }
-  FormatFileTime(entry.Attributes.CreationTime, out.CreationTimeText);
-  FormatFileTime(entry.Attributes.LastWriteTime, out.LastWriteTimeText);
-  FormatFileTime(entry.Attributes.LastAccessTime, out.LastAccessTimeText);
+  CopyText(out.Directory, entry.Directory);
+  // One offset for the three times, so that they agree even across a change of the offset.
+  const std::int64_t offset = platform::CurrentUtcOffsetSeconds();
+  FormatFileTime(entry.Times.CreationTime, offset, out.CreationTimeText);
+  FormatFileTime(entry.Times.LastWriteTime, offset, out.LastWriteTimeText);
+  FormatFileTime(entry.Times.LastAccessTime, offset, out.LastAccessTimeText);
   const auto size = static_cast<std::uint64_t>(entry.Size);
   FormatFileSize(size, out.SizeText);
   out.SizeLow = static_cast<std::uint32_t>(size & 0xFFFFFFFFu);
@@ -35,7 +36,7 @@ void BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileEntry& entry) {
 
 bool SearchEngine::NextResult(DuplicatedFileInfo& out) {
   if (Active.load() || ResultCursor >= Results.size()) return false;
-  BuildDuplicatedFileInfo(out, Results[ResultCursor]);
+  BuildDuplicatedFileInfo(out, *Results[ResultCursor]);
   ++ResultCursor;
   return true;
 }
