@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "debug_output.h"
+#include "record_sort.h"
 #include "result_records.h"
 #include "search_engine.h"
 
@@ -137,7 +138,7 @@ int SearchEngine::GroupDuplicates() {
   std::size_t members = 0;
   for (auto& bucket : NameBuckets) {
     if (bucket.size() < 2) continue;
-    std::stable_sort(bucket.begin(), bucket.end(), RecordPointerLess);
+    SortInRecordOrder(bucket);
     bool groupOpen = false;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
       const bool same = IsSameFile(*bucket[i - 1], *bucket[i]);
