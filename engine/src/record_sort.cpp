@@ -27,8 +27,8 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-void SortInRecordOrder(std::vector<FileEntry*>& entries) {
-  if (entries.size() < 2) return;
+std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries) {
+  if (entries.empty()) return {};
   // Number the distinct folded names in the order met.
   std::unordered_map<std::string_view, std::uint32_t> nameIds;
   nameIds.reserve(entries.size());
@@ -60,7 +60,12 @@ void SortInRecordOrder(std::vector<FileEntry*>& entries) {
                entries[i]};
   }
   std::sort(keys.begin(), keys.end(), KeyLess);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = keys[i].entry;
+  std::vector<std::uint32_t> ranks(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i] = keys[i].entry;
+    ranks[i] = keys[i].nameRank;
+  }
+  return ranks;
 }
 
 }  // namespace zwil

@@ -32,8 +32,13 @@ TEST(SortInRecordOrder, AgreesWithAStableSortByRecord) {
   std::vector<FileEntry*> expected = entries;
   std::stable_sort(expected.begin(), expected.end(),
                    [](const FileEntry* a, const FileEntry* b) { return RecordLess(*a, *b); });
-  SortInRecordOrder(entries);
+  const std::vector<std::uint32_t> ranks = SortInRecordOrder(entries);
   EXPECT_EQ(entries, expected);
+  ASSERT_EQ(ranks.size(), entries.size());
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    const bool sameName = std::string(entries[i - 1]->FoldedName) == entries[i]->FoldedName;
+    EXPECT_EQ(ranks[i - 1] == ranks[i], sameName) << i;
+  }
 }
 
 }  // namespace
