@@ -15,12 +15,8 @@ struct JoinCase {
 
 TEST(PathAppend, JoinsWithExactlyOneSeparator) {
   const JoinCase cases[] = {
-      {"", "name", "name"},
-      {"/dir", "name", "/dir/name"},
-      {"/dir/", "name", "/dir/name"},
-      {"/dir", "/name", "/dir/name"},
-      {"/", "name", "/name"},
-      {"/dir", "*.*", "/dir/*.*"},
+      {"", "name", "name"},           {"/dir", "name", "/dir/name"}, {"/dir/", "name", "/dir/name"},
+      {"/dir", "/name", "/dir/name"}, {"/", "name", "/name"},        {"/dir", "*.*", "/dir/*.*"},
       {"/dir", "", "/dir"},
   };
   for (const auto& c : cases) {

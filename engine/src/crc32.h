@@ -1,0 +1,42 @@
+// CCRC32: the CRC-32 (IEEE 802.3, as zlib computes it) of a file's whole contents, for the
+// contents criterion of the search. The engine owns one, used by its search thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/sequential_file.h"
+
+namespace zwil {
+
+class CCRC32 {
+ public:
+  // The value every failure gives (the complement of a zero running value).
+  static constexpr std::uint32_t kFailure = 0xFFFFFFFFu;
+
+  CCRC32();
+  virtual ~CCRC32();
+  CCRC32(const CCRC32&) = delete;
+  CCRC32& operator=(const CCRC32&) = delete;
+
+  // CRC-32 of the contents of the regular file at `path`; an empty file gives 0. kFailure when
+  // the path is null, does not name a readable regular file, or a read fails before the end.
+  // `failed`, when given, tells a failure apart from a file whose checksum is kFailure.
+  std::uint32_t file_crc(const char* path, bool* failed = nullptr);
+
+  std::uint32_t crc_table[256];  // byte-at-a-time lookup table of the reflected polynomial
+  std::int32_t table_ready;      // 1 once crc_table is built
+  std::uint32_t buffer_size;     // bytes taken from the file per step: 1024
+  std::unique_ptr<unsigned char[]> buffer;  // buffer_size bytes; null if allocation failed
+
+ private:
+  // Bytes asked of the system per read; the steps of buffer_size bytes are served from them.
+  static constexpr std::size_t kReadAheadSize = 512 * 1024;
+
+  // The checksum, or false after writing the debug message of the failure.
+  bool Checksum(const char* path, std::uint32_t& crc);
+
+  platform::SequentialFileReader file_;
+};
+
+}  // namespace zwil

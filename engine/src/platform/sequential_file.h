@@ -1,0 +1,46 @@
+// Reading one regular file from start to end. The reader asks the system for large blocks into
+// a buffer it makes once, so callers that take small pieces still cost few system calls.
+// sequential_file_posix.cpp is the Linux twin.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace zwil::platform {
+
+class SequentialFileReader {
+ public:
+  // `blockSize` bytes are asked of the system per read. When the block cannot be allocated the
+  // reader reads straight into the caller's memory instead.
+  explicit SequentialFileReader(std::size_t blockSize);
+  ~SequentialFileReader();
+  SequentialFileReader(const SequentialFileReader&) = delete;
+  SequentialFileReader& operator=(const SequentialFileReader&) = delete;
+
+  // Opens the file at `path` (links followed) when it is a regular file and readable. FIFOs,
+  // sockets, devices and directories are refused; opening never waits for a writer or a device.
+  bool Open(const char* path);
+
+  // Copies the next bytes of the file into `out`, up to `size` of them; fewer only at the end
+  // of the file. Returns the count (0 at the end), or -1 on a read error, after which the
+  // reader stays failed until the next Open.
+  std::ptrdiff_t Read(void* out, std::size_t size);
+
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  enum class State { Reading, AtEnd, Failed };
+
+  // One read of the system, repeated when interrupted: the count, 0 at the end, -1 on error.
+  std::ptrdiff_t ReadSome(unsigned char* out, std::size_t size);
+
+  int fd_ = -1;
+  State state_ = State::Reading;
+  std::size_t blockSize_;
+  std::unique_ptr<unsigned char[]> block_;
+  std::size_t blockBegin_ = 0;  // unread bytes of block_ are [blockBegin_, blockEnd_)
+  std::size_t blockEnd_ = 0;
+};
+
+}  // namespace zwil::platform

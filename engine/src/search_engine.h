@@ -1,0 +1,171 @@
+// SearchEngine: the one engine object of the library. It keeps the conditions of a search,
+// runs the search on a thread of its own (walk, filter, attributes, checksums where a name and
+// size repeat, buckets, grouping) and hands out the duplicated files afterwards.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "crc32.h"
+#include "directory_pool.h"
+#include "file_entry.h"
+#include "name_folding.h"
+#include "search_conditions.h"
+#include "text_storage.h"
+#include "zwilscan.h"
+
+namespace zwil {
+
+class SearchEngine {
+ public:
+  SearchEngine();
+  // Stops a running search and waits for its thread before anything is released.
+  virtual ~SearchEngine();
+  SearchEngine(const SearchEngine&) = delete;
+  SearchEngine& operator=(const SearchEngine&) = delete;
+
+  // True while the search thread runs: the busy guard of the control functions.
+  bool IsActive() const { return Active.load(); }
+  bool IsSearching() const { return Searching.load(); }
+
+  // Opens a new search: clears progress, buckets, results and roots.
+  void StartFileSearching();
+  void AddSearchDirectory(const char* path);
+  void AddSearchExtension(const char* extension);
+  void ClearSearchExtension() { Extensions.Clear(); }
+  void SetExtensionSearchType(std::int32_t type) { ExtensionSearchType.store(type); }
+  // Starts the search thread; false when it could not be started.
+  bool ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
+                      SearchCallback callback);
+  void RequestAbort() { AbortRequested.store(true); }
+
+  void CopyCurrentResult(DuplicatedFileInfo& out) const;
+  void CopyProgress(SearchInfo& out) const;
+
+  // Records in the results; safe to ask while the search thread adds to them.
+  std::size_t ResultCount() const { return resultCount_.load(); }
+  // Moves the cursor to the first record.
+  void RewindResults() { ResultCursor = 0; }
+  // Builds the record at the cursor into `out` and advances; false at the end, and while a
+  // search runs (its thread is still changing the results).
+  bool NextResult(DuplicatedFileInfo& out);
+
+  // Tests make the next thread start fail, as when the system has no thread left.
+  static void FailNextThreadStartForTesting() { failNextThreadStart_.store(true); }
+
+  // Tests watch or replace the checksum of contents: the function gives false for a file that
+  // cannot be read. An empty function restores the engine's own. Set it between searches only.
+  using ChecksumFunction = std::function<bool(const char* path, std::uint32_t& crc)>;
+  static void SetChecksumFunctionForTesting(ChecksumFunction function);
+
+ private:
+  // Where an entry waiting for its checksum lies.
+  struct PendingChecksum {
+    std::uint8_t Bucket = 0;
+    std::uint32_t Index = 0;
+    bool Done = false;  // the checksums of this name and size are computed as files arrive
+  };
+  struct NameSizeKey {
+    std::string_view FoldedName;
+    std::int64_t Size;
+    bool operator==(const NameSizeKey&) const = default;
+  };
+  struct NameSizeKeyHash {
+    std::size_t operator()(const NameSizeKey& key) const;
+  };
+  // A group of equal records in the incremental kind.
+  struct IncrementalGroup {
+    FileEntry First;        // the earliest file met of the group
+    bool Reported = false;  // the group's files are in the results
+  };
+  struct RecordKey {
+    std::string_view FoldedName;
+    std::int64_t Size;
+    std::uint32_t Crc;
+    bool ChecksumFailed;
+    bool operator==(const RecordKey&) const = default;
+  };
+  struct RecordKeyHash {
+    std::size_t operator()(const RecordKey& key) const;
+  };
+  struct IdentityHash {
+    std::size_t operator()(const platform::DirectoryIdentity& id) const;
+  };
+
+  // Clears progress, buckets, results and roots; keeps the extension filter, the current-file
+  // record and the directory pool.
+  void ResetSearch();
+
+  // The search thread.
+  void ThreadFileSearch();
+  int WalkDirectory(std::string_view path);
+  void HandleFile(const platform::DirectoryListing& listing, const char* directory,
+                  const char* name);
+  FileEntry MakeFileInfo(const char* directory, std::string_view name);
+  void ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
+  void ComputeChecksum(FileEntry& entry, const char* fullPath);
+  void ComputePendingChecksum(const PendingChecksum& pending);
+  void InsertFile(const FileEntry& entry);
+  void InsertIncrementally(const FileEntry& entry);
+  void CatchUpIncrementalIndex(std::uint8_t bucket);
+  int GroupDuplicates();
+  bool IsSameFile(const FileEntry& a, const FileEntry& b) const;
+  void RelocatePendingChecksums(std::uint8_t bucket);
+  void AppendResult(const FileEntry& entry);
+  void ReportToCallback(const FileEntry& entry);
+  void PublishCurrentFile(std::string_view name, const char* fullPath);
+  void SetSearchPath(const char* pattern);
+  void CountFile();
+  void JoinFinishedThread();
+
+  // Members in the order of the engine's data model.
+  std::vector<std::string> SearchDirectories;
+  std::int32_t SearchKind = 0;
+  std::int32_t CompareMode = 0;
+  std::int32_t GatherDetails = 0;
+  DuplicatedFileInfo CurrentResult{};
+  ExtensionList Extensions;
+  DirectoryPool VisitedDirectories;
+  std::array<std::vector<FileEntry>, 256> NameBuckets;
+  std::size_t ResultCursor = 0;
+  std::vector<FileEntry> Results;
+  std::atomic<std::int32_t> ExtensionSearchType{0};
+  SearchInfo Progress{};
+  std::thread ThreadHandle;
+  std::atomic<bool> AbortRequested{false};
+  std::atomic<bool> Active{false};
+  std::atomic<bool> Searching{false};
+  SearchCallback Callback = nullptr;
+  std::unique_ptr<CCRC32> Checksum;
+
+  // Guards CurrentResult and Progress against the caller's copies.
+  mutable std::mutex liveRecordsMutex_;
+  CodePage codePage_ = CodePage::SingleByte;
+  // Texts of the entries in NameBuckets and Results; emptied with them.
+  TextStorage entryTexts_;
+  // Directories walked in the running search, so that none is walked twice.
+  std::unordered_set<platform::DirectoryIdentity, IdentityHash> walkedDirectories_;
+  // Contents criterion: the first file of each folded name and size, checksummed only once a
+  // second one arrives.
+  std::unordered_map<NameSizeKey, PendingChecksum, NameSizeKeyHash> pendingChecksums_;
+  // Incremental kind: the groups by record, and how much of the buckets and results they cover.
+  std::unordered_map<RecordKey, IncrementalGroup, RecordKeyHash> incrementalGroups_;
+  std::array<std::size_t, 256> incrementallyIndexed_{};
+  std::size_t resultsIndexed_ = 0;
+  std::atomic<std::size_t> resultCount_{0};
+
+  static std::atomic<bool> failNextThreadStart_;
+  static ChecksumFunction checksumForTesting_;
+};
+
+}  // namespace zwil

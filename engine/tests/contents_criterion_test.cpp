@@ -1,0 +1,89 @@
+// The contents criterion: which files are read, and unreadable files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+
+#include "support/engine_fixture.h"
+
+namespace zwil::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+// Checksums like the engine, remembering which files were read; files named "unreadable"
+// fail as an unreadable file would.
+class ChecksumWatcher {
+ public:
+  ChecksumWatcher() {
+    SearchEngine::SetChecksumFunctionForTesting([this](const char* path, std::uint32_t& crc) {
+      std::lock_guard lock(mutex_);
+      read_.insert(path);
+      if (std::string_view(path).ends_with("/unreadable")) return false;
+      std::ifstream in(path, std::ios::binary);
+      const std::string data((std::istreambuf_iterator<char>(in)), {});
+      crc = static_cast<std::uint32_t>(
+          ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+      return true;
+    });
+  }
+  ~ChecksumWatcher() { SearchEngine::SetChecksumFunctionForTesting({}); }
+  std::set<std::string> Read() {
+    std::lock_guard lock(mutex_);
+    return read_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> read_;
+};
+
+using ContentsCriterion = EngineTest;
+
+TEST_F(ContentsCriterion, OnlyFilesWhoseNameAndSizeRepeatAreRead) {
+  ChecksumWatcher watcher;
+  const std::string a1 = tree_.File("r1/a.txt", "12345");
+  tree_.File("r1/unique.txt", "12345");
+  tree_.File("r1/b.txt", "123");
+  const std::string a2 = tree_.File("r2/A.TXT", "12345");
+  tree_.File("r2/b.txt", "1234");  // same name, other size
+  const std::string a3 = tree_.File("r3/a.txt", "54321");
+  const auto records = RunSearch(
+      {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2});
+  EXPECT_THAT(watcher.Read(), UnorderedElementsAre(a1, a2, a3));
+  EXPECT_THAT(Describe(records),
+              ElementsAre(tree_.Path("r1") + "|a.txt", tree_.Path("r2") + "|A.TXT"));
+}
+
+TEST_F(ContentsCriterion, UnreadableFilesAreNeverDuplicates) {
+  ChecksumWatcher watcher;
+  // Two unreadable files of one name and size, and two readable ones around them.
+  tree_.File("r1/unreadable", "xx");
+  tree_.File("r2/unreadable", "xx");
+  tree_.File("r3/unreadable", "yy");  // its read is faked to fail too
+  EXPECT_TRUE(
+      RunSearch(
+          {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2})
+          .empty());
+  EXPECT_TRUE(
+      RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2")}, .Kind = 0, .Mode = 2}).empty());
+}
+
+TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {
+  // No watcher: the engine's own checksum.
+  tree_.File("r1/data.bin", std::string(5000, 'q'));
+  tree_.File("r2/data.bin", std::string(5000, 'q'));
+  tree_.File("r3/data.bin", std::string(4999, 'q') + "r");
+  const auto records = RunSearch(
+      {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2});
+  EXPECT_THAT(Describe(records),
+              ElementsAre(tree_.Path("r1") + "|data.bin", tree_.Path("r2") + "|data.bin"));
+}
+
+}  // namespace
+}  // namespace zwil::testing

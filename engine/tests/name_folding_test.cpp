@@ -1,0 +1,44 @@
+// Folding of names into grouping keys, in each code page.
+#include <gtest/gtest.h>
+
+#include "name_folding.h"
+
+namespace zwil {
+namespace {
+
+TEST(FoldName, LowersOnlySingleByteAsciiCapitals) {
+  struct Case {
+    CodePage codePage;
+    std::string name;
+    std::string folded;
+  };
+  const Case cases[] = {
+      {CodePage::Utf8, "Readme.TXT", "readme.txt"},
+      {CodePage::Utf8, "ＡＢＣ.TXT", "ＡＢＣ.txt"},  // full-width letters keep their case
+      {CodePage::Utf8, "ﾃｽﾄ.Txt", "ﾃｽﾄ.txt"},
+      {CodePage::Utf8, "BAD\xff\xfeZ", "bad\xff\xfez"},  // invalid bytes stay single bytes
+      {CodePage::SingleByte, "\xc4ND.TXT", "\xc4nd.txt"},
+      // CP932: the trail byte of a double-byte character may lie in A-Z and stays unchanged.
+      {CodePage::Cp932, "\x83\x41.TXT", "\x83\x41.txt"},  // katakana A, trail byte 'A'
+      {CodePage::Cp932, "\x82\x60Z", "\x82\x60z"},        // full-width A
+      {CodePage::Cp932, "\xb1\x41", "\xb1\x61"},          // single-byte katakana, then 'A'
+      {CodePage::Cp932, "A\x83", "a\x83"},                // a lead byte at the end
+      {CodePage::Cp932,
+       "\x83\x0a"
+       "B",
+       "\x83\x0a"
+       "b"},  // a lead byte with no valid trail
+      {CodePage::SingleByte, "\x83\x41", "\x83\x61"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FoldName(c.name, c.codePage), c.folded) << c.name;
+    EXPECT_EQ(FoldingKeepsName(c.name, c.codePage), c.name == c.folded) << c.name;
+  }
+}
+
+TEST(CodePageOfCurrentLocale, TheCLocaleIsSingleByte) {
+  EXPECT_EQ(CodePageOfCurrentLocale(), CodePage::SingleByte);
+}
+
+}  // namespace
+}  // namespace zwil

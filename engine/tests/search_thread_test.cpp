@@ -1,0 +1,121 @@
+// The search thread against the caller's thread: the busy guard, polling, abort and
+// destruction during a search. These also run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "support/engine_fixture.h"
+
+namespace zwil::testing {
+namespace {
+
+// A callback that holds the search thread until the test lets it go.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool open = false;
+};
+Gate* gate = nullptr;
+
+std::int32_t WaitAtGate(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
+  std::unique_lock lock(gate->mutex);
+  gate->entered = true;
+  gate->changed.notify_all();
+  gate->changed.wait(lock, [] { return gate->open; });
+  return 0;
+}
+
+using SearchThread = EngineTest;
+
+TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
+  tree_.File("a/x.txt");
+  tree_.File("b/x.txt");
+  Gate g;
+  gate = &g;
+  ASSERT_EQ(
+      StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = WaitAtGate}),
+      0);
+  {
+    std::unique_lock lock(g.mutex);
+    ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(30), [&] { return g.entered; }));
+  }
+  EXPECT_EQ(ZwilIsActive(), 1);
+  EXPECT_EQ(ZwilIsSearching(), 1);
+  EXPECT_EQ(ZwilStartFileSearching(), -1);
+  EXPECT_EQ(ZwilAddSearchDirectory("/"), -1);
+  EXPECT_EQ(ZwilAddSearchExtension("txt"), -1);
+  EXPECT_EQ(ZwilClearSearchExtension(), -1);
+  EXPECT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), -1);
+  EXPECT_EQ(ZwilSetExtensionSearchType(0), 0);
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 1);
+  EXPECT_EQ(ZwilAbortFileSearching(), 0);
+  {
+    std::lock_guard lock(g.mutex);
+    g.open = true;
+  }
+  g.changed.notify_all();
+  ASSERT_TRUE(WaitForSearchEnd());
+  gate = nullptr;
+  EXPECT_EQ(ZwilIsActive(), 0);
+  EXPECT_EQ(ZwilAbortFileSearching(), -1);
+  // The stop came after the file that revealed the group: both are in the results.
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
+}
+
+void MakeWideTree(TempTree& tree, int directories, int filesEach) {
+  for (int d = 0; d < directories; ++d) {
+    for (int f = 0; f < filesEach; ++f) {
+      tree.File("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt");
+    }
+  }
+}
+
+TEST_F(SearchThread, PollingCopiesTheLiveRecordsWhileTheWalkWritesThem) {
+  MakeWideTree(tree_, 40, 50);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1, .Detail = 1}), 0);
+  std::uint32_t lastCount = 0;
+  while (ZwilIsSearching() != 0) {
+    DuplicatedFileInfo current;
+    SearchInfo info;
+    ZwilGetCurrentSearchResult(&current);
+    ZwilGetCurrentSearchInfo(&info);
+    EXPECT_GE(info.FileCount, lastCount);
+    lastCount = info.FileCount;
+  }
+  EXPECT_EQ(CurrentProgress().FileCount, 2000u);
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2000);
+}
+
+TEST_F(SearchThread, AbortStillGroupsTheFilesMetSoFar) {
+  MakeWideTree(tree_, 60, 60);
+  std::vector<std::string> roots;
+  for (int d = 0; d < 60; ++d) roots.push_back(tree_.Path("d" + std::to_string(d)));
+  ASSERT_EQ(StartSearch({.Roots = roots, .Kind = 1, .Mode = 0}), 0);
+  ZwilAbortFileSearching();
+  ASSERT_TRUE(WaitForSearchEnd());
+  const auto records = ReadResults();
+  const SearchInfo info = CurrentProgress();
+  EXPECT_LT(info.FileCount, 3600u) << "the search ran to its end before the abort";
+  EXPECT_EQ(info.DuplicateCount, records.size());
+  // Every record has a partner of its name among the records.
+  std::multiset<std::string> names;
+  for (const auto& r : records) names.insert(r.FoldedName);
+  for (const auto& name : names) EXPECT_GE(names.count(name), 2u) << name;
+}
+
+TEST_F(SearchThread, DestroyDuringASearchWaitsForItsThread) {
+  MakeWideTree(tree_, 30, 40);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 2}), 0);
+  EXPECT_EQ(ZwilDestroyObj(), 0);
+  EXPECT_EQ(ZwilIsSearching(), 0);
+  EXPECT_EQ(ZwilCreateObj(), 0);  // the fixture destroys this one
+}
+
+}  // namespace
+}  // namespace zwil::testing

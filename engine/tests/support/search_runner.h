@@ -1,0 +1,39 @@
+// Runs searches through the engine's C interface and collects what it hands out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zwilscan.h"
+
+namespace zwil::testing {
+
+struct SearchRequest {
+  std::vector<std::string> Roots{};
+  std::int32_t Kind = 1;
+  std::int32_t Mode = 0;
+  std::int32_t Detail = 0;
+  SearchCallback Callback = nullptr;
+  std::vector<std::string> Extensions{};
+  std::int32_t ExtensionType = 0;
+};
+
+// Opens a search, sets its conditions, starts it and returns the result of ZwilExecFileSearch.
+std::int32_t StartSearch(const SearchRequest& request);
+
+// Waits (bounded) until the search thread has ended; false on timeout.
+bool WaitForSearchEnd();
+
+// Every record of the result set, in order.
+std::vector<DuplicatedFileInfo> ReadResults();
+
+// Runs a whole search and returns its records.
+std::vector<DuplicatedFileInfo> RunSearch(const SearchRequest& request);
+
+// "directory|name" of each record, for readable comparisons.
+std::vector<std::string> Describe(const std::vector<DuplicatedFileInfo>& records);
+
+SearchInfo CurrentProgress();
+
+}  // namespace zwil::testing
