@@ -1,0 +1,74 @@
+// The log's view of the operating system: where state lives, directories, an append-only file,
+// the wall clock, the locale's character set and standard error. system_posix.cpp is the Linux
+// twin.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scrivo::platform {
+
+// The user's directory for application state: $XDG_STATE_HOME when it is an absolute path, else
+// <home>/.local/state, where home is $HOME or, when that is empty, the user database's entry.
+// Empty when no home directory is known.
+std::string StateHomeDirectory();
+
+// Makes the directory `path` and its missing parents, each new one with mode 0700. True when
+// `path` is a directory afterwards.
+bool MakeDirectories(const std::string& path);
+
+// Renames `from` to `to`, replacing `to`. False when the system refuses.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// A regular file opened for appending only. Every Append is handed to the kernel before it
+// returns, so it survives the end of the process.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens (creating with mode 0600) the file at `path`. False when it cannot be opened or is not
+  // a regular file.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Current size of the file; nothing when it cannot be read.
+  std::optional<std::uint64_t> Size() const;
+  // Appends all of `bytes` with one write (the rest again only after a short write).
+  bool Append(std::string_view bytes);
+  // Makes the data written so far durable on disk.
+  bool Sync();
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Local wall clock time.
+struct LocalTime {
+  int Year = 0;
+  int Month = 0;  // 1 to 12
+  int Day = 0;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+  int Millisecond = 0;
+};
+
+// The local time now; false when the clock or the time zone cannot be read.
+bool LocalTimeNow(LocalTime& time);
+
+// Whether the process locale's character set (LC_CTYPE) is Shift_JIS or its Windows form CP932.
+bool LocaleIsShiftJis();
+
+// Writes all of `bytes` to standard error. A closed pipe there neither raises SIGPIPE nor fails
+// the caller.
+void WriteToStandardError(std::string_view bytes);
+
+// The value of the environment variable `name`; nothing when it is not set.
+std::optional<std::string> EnvironmentValue(const char* name);
+
+}  // namespace scrivo::platform

@@ -1,0 +1,34 @@
+// A fixture for tests that write logs: a fresh directory of their own, and the environment
+// variables the library reads restored afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scrivo::testing {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The fixture's directory, removed after the test.
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Sets (or, with nothing, unsets) an environment variable until the end of the test.
+  void SetEnvironment(const char* name, std::optional<std::string> value);
+
+  // The contents of the file at `path`; nothing when it cannot be read.
+  static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+ private:
+  std::filesystem::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
+};
+
+}  // namespace scrivo::testing
