@@ -534,12 +534,13 @@ void TMainForm::SetupResultGrid() {
 }
 
 void TMainForm::SetLastColumnWidth() {
-  // The last column takes what the others leave of the grid's width.
+  // The last column takes what the others leave of the grid's width (inside its frame, not
+  // counting scroll bars, which the grid shows only when needed).
   QTableView* view = ui->lsSearchResult;
   const int last = grid_model_->ColCount() - 1;
   last_column_pending_ = false;
   if (last < 0) return;
-  int rest = view->viewport()->width();
+  int rest = view->width() - 2 * view->frameWidth();
   for (int col = 0; col < last; ++col) rest -= view->columnWidth(col);
   view->setColumnWidth(last, std::max(rest, 0));
 }
@@ -583,6 +584,8 @@ void TMainForm::UpdateResultCounts() {
 
 void TMainForm::UpdateTreeVisibility() {
   ui->spTreePanel->setVisible(ui->mnuTreeView->isChecked());
+  // The splitter hides or shows its handle with the panel, also while the window is hidden.
+  ui->spSearchResult->refresh();
 }
 
 void TMainForm::ClearResultTree() {

@@ -1,6 +1,8 @@
 // zwil-screenshot: runs the window on a small sample tree of files, searches it, and saves a
 // picture of the screen. Run it under Xvfb:
 //   xvfb-run -s "-screen 0 1100x760x24" zwil-screenshot OUTPUT.png [SAMPLE-DIRECTORY]
+// With --screen it only saves what the display shows now (e.g. another program's window):
+//   DISPLAY=:99 zwil-screenshot --screen OUTPUT.png
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "MainForm.h"
 #include "Memo.h"
@@ -60,10 +63,17 @@ void MakeSampleTree(const QString& root) {
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: zwil-screenshot OUTPUT.png [SAMPLE-DIRECTORY]\n");
+    std::fprintf(stderr,
+                 "usage: zwil-screenshot OUTPUT.png [SAMPLE-DIRECTORY]\n"
+                 "       zwil-screenshot --screen OUTPUT.png\n");
     return 2;
   }
   QApplication application(argc, argv);
+  if (std::string_view(argv[1]) == "--screen" && argc > 2) {
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]))
+               ? 0
+               : 1;
+  }
   QApplication::setApplicationName(QStringLiteral("Zwil"));
   zwil::InstallFontSubstitutions();
   QTranslator qt_texts;
@@ -72,7 +82,7 @@ int main(int argc, char* argv[]) {
     QApplication::installTranslator(&qt_texts);
   }
 
-  QTemporaryDir sample_home;
+  QTemporaryDir sample_home(QDir::tempPath() + QStringLiteral("/sample-XXXXXX"));
   QString root = argc > 2 ? QString::fromLocal8Bit(argv[2]) : sample_home.path() + "/ドキュメント";
   if (argc <= 2) MakeSampleTree(root);
 
