@@ -1,0 +1,100 @@
+#include "command_line.h"
+
+#include <sstream>
+
+namespace zwil::cli {
+namespace {
+
+std::vector<std::string> SplitList(const std::string& list) {
+  std::vector<std::string> items;
+  std::stringstream stream(list);
+  std::string item;
+  while (std::getline(stream, item, ',')) items.push_back(item);
+  if (!list.empty() && list.back() == ',') items.emplace_back();
+  return items;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: zwil-cli [--match name|size|content] [--details]\n"
+         "                [--ext LIST | --exclude-ext LIST] DIR...\n"
+         "\n"
+         "Lists the files under DIR... that have duplicates, one group after another.\n"
+         "  --match name     same name, ASCII letters compared without case (default)\n"
+         "  --match size     same name and size\n"
+         "  --match content  same name, size and contents\n"
+         "  --details        also print each file's size in bytes and modification time\n"
+         "  --ext LIST       only files with these extensions (comma-separated: txt,jpg)\n"
+         "  --exclude-ext LIST  all files but those with these extensions\n"
+         "  --help           this text\n"
+         "\n"
+         "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"
+         "2 usage error, 130 cancelled with Ctrl-C.\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments,
+                                        std::string& error) {
+  Options options;
+  bool filterGiven = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      options.directories.push_back(argument);
+      continue;
+    }
+    std::string name = argument;
+    std::optional<std::string> value;
+    if (const auto equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const auto takeValue = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      error = "option " + name + " needs a value";
+      return std::nullopt;
+    };
+    if (name == "--") {
+      optionsEnded = true;
+    } else if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--details") {
+      options.details = true;
+    } else if (name == "--match") {
+      const auto match = takeValue();
+      if (!match) return std::nullopt;
+      if (*match == "name") {
+        options.match = Match::Name;
+      } else if (*match == "size") {
+        options.match = Match::Size;
+      } else if (*match == "content") {
+        options.match = Match::Content;
+      } else {
+        error = "unknown criterion '" + *match + "' (name, size or content)";
+        return std::nullopt;
+      }
+    } else if (name == "--ext" || name == "--exclude-ext") {
+      if (filterGiven) {
+        error = "--ext and --exclude-ext are given once, and not together";
+        return std::nullopt;
+      }
+      const auto list = takeValue();
+      if (!list) return std::nullopt;
+      filterGiven = true;
+      options.extensions = SplitList(*list);
+      options.extensionType = name == "--ext" ? 1 : 2;
+    } else {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+  }
+  if (!options.help && options.directories.empty()) {
+    error = "no directory given";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace zwil::cli

@@ -1,0 +1,29 @@
+// The arguments of zwil-cli.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zwil::cli {
+
+enum class Match { Name = 0, Size = 1, Content = 2 };
+
+struct Options {
+  Match match = Match::Name;
+  bool details = false;
+  std::vector<std::string> extensions;  // empty: no filter
+  std::int32_t extensionType = 0;       // 0 none, 1 only these, 2 all but these
+  std::vector<std::string> directories;
+  bool help = false;
+};
+
+// Parses argv; nullopt with `error` set when the arguments are not usable.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments,
+                                        std::string& error);
+
+// The usage text.
+std::string UsageText();
+
+}  // namespace zwil::cli

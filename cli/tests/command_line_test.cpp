@@ -1,0 +1,43 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace zwil::cli {
+namespace {
+
+TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
+  std::string error;
+  auto options =
+      ParseCommandLine({"--match", "content", "--details", "--ext=txt,JPG", "a", "b"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->match, Match::Content);
+  EXPECT_TRUE(options->details);
+  EXPECT_EQ(options->extensions, (std::vector<std::string>{"txt", "JPG"}));
+  EXPECT_EQ(options->extensionType, 1);
+  EXPECT_EQ(options->directories, (std::vector<std::string>{"a", "b"}));
+
+  options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->match, Match::Name);
+  EXPECT_EQ(options->extensionType, 2);
+  EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
+}
+
+TEST(ParseCommandLine, RefusesUnusableArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--match", "bytes", "dir"},
+      {"--match"},
+      {"--ext", "txt", "--exclude-ext", "log", "dir"},
+      {"--frobnicate", "dir"},
+      {"--details"},
+  };
+  for (const auto& arguments : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(arguments, error)) << ::testing::PrintToString(arguments);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace zwil::cli

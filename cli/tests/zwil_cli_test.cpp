@@ -1,0 +1,129 @@
+// zwil-cli as a user runs it: output, exit status, errors and Ctrl-C.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_tree.h"
+
+namespace {
+
+using zwil::testing::TempTree;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs zwil-cli with `arguments`; sends SIGINT after `interruptAfter` when given.
+Outcome RunCli(const TempTree& tree, const std::vector<std::string>& arguments,
+               std::chrono::milliseconds interruptAfter = std::chrono::milliseconds(0)) {
+  const std::string outPath = tree.Root() + "/../" + std::to_string(::getpid()) + ".out";
+  const std::string errPath = outPath + ".err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::freopen(outPath.c_str(), "w", stdout);
+    std::freopen(errPath.c_str(), "w", stderr);
+    std::vector<char*> argv{const_cast<char*>(ZWIL_CLI_PATH)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ZWIL_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  if (interruptAfter.count() > 0) {
+    std::this_thread::sleep_for(interruptAfter);
+    ::kill(child, SIGINT);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status),
+                  ReadAll(outPath), ReadAll(errPath)};
+  ::unlink(outPath.c_str());
+  ::unlink(errPath.c_str());
+  return outcome;
+}
+
+TEST(ZwilCli, PrintsOneLinePerFileAndABlankLineBetweenGroups) {
+  TempTree tree;
+  tree.File("a/Notes.txt", "one");
+  tree.File("b/notes.TXT", "two");
+  tree.File("a/pic.jpg", "x");
+  tree.File("b/pic.jpg", "x");
+  tree.File("b/alone", "");
+  const Outcome outcome = RunCli(tree, {tree.Path("a"), tree.Path("b")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, tree.Path("a/Notes.txt") + "\n" + tree.Path("b/notes.TXT") + "\n\n" +
+                             tree.Path("a/pic.jpg") + "\n" + tree.Path("b/pic.jpg") + "\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(ZwilCli, ContentCriterionPrintsOnlyByteIdenticalGroupsWithDetails) {
+  TempTree tree;
+  tree.File("1/f.bin", "AAAA");
+  tree.File("2/f.bin", "BBBB");
+  tree.File("3/f.bin", "AAAA");
+  tree.File("4/f.bin", "BBBB");
+  tree.File("5/f.bin", "CCC");
+  const Outcome outcome =
+      RunCli(tree, {"--match", "content", "--details", tree.Path("1"), tree.Path("2"),
+                    tree.Path("3"), tree.Path("4"), tree.Path("5")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << outcome.out;
+  EXPECT_EQ(lines[2], "");
+  // Two sets of one name and size, each byte-identical: 1 and 3, 2 and 4 (in checksum order).
+  const std::string first = lines[0].substr(0, lines[0].find('\t'));
+  const std::string partner =
+      first == tree.Path("1/f.bin") ? tree.Path("3/f.bin") : tree.Path("4/f.bin");
+  EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), partner);
+  EXPECT_NE(lines[0].find("\t4\t"), std::string::npos) << lines[0];  // size, then time
+}
+
+TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
+  TempTree tree;
+  tree.File("a/x");
+  Outcome outcome = RunCli(tree, {tree.Path("a"), tree.Path("missing")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find(tree.Path("missing") + ": no such directory"), std::string::npos);
+
+  outcome = RunCli(tree, {"--match", "colour", tree.Path("a")});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("usage: zwil-cli"), std::string::npos);
+  outcome = RunCli(tree, {});
+  EXPECT_EQ(outcome.status, 2);
+}
+
+TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
+  // Many large sparse files of one name and size: checksumming them all takes seconds.
+  TempTree tree;
+  for (int i = 0; i < 300; ++i) {
+    const std::string path = tree.File("d" + std::to_string(i) + "/big.img");
+    ASSERT_EQ(::truncate(path.c_str(), 32 << 20), 0);
+  }
+  const Outcome outcome =
+      RunCli(tree, {"--match", "content", tree.Root()}, std::chrono::milliseconds(300));
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  EXPECT_NE(outcome.err.find("search cancelled"), std::string::npos);
+  std::size_t printed = 0;
+  for (char c : outcome.out) printed += c == '\n';
+  EXPECT_LT(printed, 300u);
+}
+
+}  // namespace
