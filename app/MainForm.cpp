@@ -35,7 +35,6 @@ using namespace std::chrono_literals;
 // again: the progress labels refresh at least this often.
 constexpr auto kPollInterval = 50ms;
 
-constexpr int kOperationLine = zwil::OperationLog::kOperationLine;
 constexpr int kMessageLine = zwil::OperationLog::kMessageLine;
 
 // The window's copies of the engine's live records. They live with the program, as the
@@ -120,7 +119,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ui->bsSkinMainMenuBar1->setFixedHeight(22);
   ui->bsSkinStatusBar1->setFixedHeight(21);
   ui->bsSkinStatusBar1->setSizeGripEnabled(false);
-  auto* pnlStatus = new QLabel(ui->bsSkinStatusBar1);
+  pnlStatus = new QLabel(ui->bsSkinStatusBar1);
   pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
   pnlStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlStatus->setTextFormat(Qt::PlainText);
@@ -384,7 +383,6 @@ void TMainForm::UpdateSearchButtons() {
 // ---- The search run ------------------------------------------------------------------------
 
 void TMainForm::SetStatusText(const QString& text) {
-  auto* pnlStatus = ui->bsSkinStatusBar1->findChild<QLabel*>(QStringLiteral("pnlStatus"));
   pnlStatus->setText(text);
   emit StatusTextChanged(text);
 }

@@ -16,6 +16,7 @@
 #include "platform/user_session.h"
 #include "zwilscan.h"
 
+class QLabel;
 class QMenu;
 
 namespace Ui {
@@ -129,6 +130,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
   QMenu* bsSkinPopupMenu1 = nullptr;
+  QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog1;
