@@ -8,20 +8,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "APPDEF.h"
 #include "engine_text.h"
 #include "fonts.h"
 #include "live_search_records.h"
 #include "log_settings_file.h"
+#include "result_grid_delegate.h"
 #include "result_grid_model.h"
+#include "result_tree_widget.h"
 #include "search_buttons.h"
 #include "ui_MainForm.h"
 
@@ -67,21 +72,30 @@ Qt::CursorShape CursorShapeOf(zwil::CursorId cursor) {
   }
 }
 
+// The background of a marked grid row.
+const QColor MarkColor(217, 240, 210);
+
+// The answers to the delete question that the file actions tell apart.
+const std::int32_t kAnswerYes = zwil::MessageButtonResult(zwil::MessageButton::Yes);
+const std::int32_t kAnswerCancel = zwil::MessageButtonResult(zwil::MessageButton::Cancel);
+const std::int32_t kAnswerYesToAll = zwil::MessageButtonResult(zwil::MessageButton::YesToAll);
+
 // The grid's columns for a display form.
 struct GridLayout {
-  std::vector<const char*> titles;
+  std::vector<zwil::ResultColumn> columns;
   std::vector<int> widths;  // all columns but the last, which takes the rest
 };
 
 GridLayout GridLayoutFor(bool tree_view, bool detailed) {
-  if (!tree_view && !detailed) return {{APPDEF::ColumnFileName, APPDEF::ColumnPath}, {100}};
-  if (!tree_view) {
-    return {{APPDEF::ColumnFileName, APPDEF::ColumnSize, APPDEF::ColumnLastWriteTime,
-             APPDEF::ColumnPath},
-            {100, 100, 100}};
-  }
-  if (!detailed) return {{APPDEF::ColumnPath}, {}};
-  return {{APPDEF::ColumnSize, APPDEF::ColumnLastWriteTime, APPDEF::ColumnPath}, {100, 100}};
+  using zwil::ResultField;
+  const zwil::ResultColumn name{Text(APPDEF::ColumnFileName), ResultField::FileName};
+  const zwil::ResultColumn size{Text(APPDEF::ColumnSize), ResultField::SizeText};
+  const zwil::ResultColumn time{Text(APPDEF::ColumnLastWriteTime), ResultField::LastWriteTimeText};
+  const zwil::ResultColumn path{Text(APPDEF::ColumnPath), ResultField::Directory};
+  if (!tree_view && !detailed) return {{name, path}, {100}};
+  if (!tree_view) return {{name, size, time, path}, {100, 100, 100}};
+  if (!detailed) return {{path}, {}};
+  return {{size, time, path}, {100, 100}};
 }
 
 }  // namespace
@@ -131,11 +145,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ui->spSearchResult->setStretchFactor(0, 0);
   ui->spSearchResult->setStretchFactor(1, 1);
 
-  // The grid: a string grid's texts under a table view; one title row, no title column, rows
-  // 20 high, grid lines in the window-text colour, columns the user can resize.
-  grid_model_ = new zwil::ResultGridModel(this);
+  // The grid: a string grid's rows under a table view, each data row showing the fields of its
+  // result record; one title row, no title column, rows 20 high, grid lines in the window-text
+  // colour, columns the user can resize. Marked rows are painted by lsSearchResultDrawCell.
+  grid_model_ = new zwil::ResultGridModel(result_records_, this);
   QTableView* grid = ui->lsSearchResult;
   grid->setModel(grid_model_);
+  grid->setItemDelegate(new zwil::ResultGridDelegate(
+      [this](QPainter& canvas, const zwil::GridCanvasCell& cell) {
+        lsSearchResultDrawCell(canvas, cell);
+      },
+      grid));
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid->verticalHeader()->setDefaultSectionSize(20);
@@ -145,9 +165,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   grid->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
   grid->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
   grid->viewport()->installEventFilter(this);
-  grid_model_->SetColCount(4);
-  grid_model_->SetRowCount(2);
-  for (int col = 0; const int width : {165, 99, 131, 653}) grid->setColumnWidth(col++, width);
   ui->SearchResultTree->verticalScrollBar()->setObjectName(QStringLiteral("sbTreeVScrollBar"));
   ui->SearchResultTree->horizontalScrollBar()->setObjectName(QStringLiteral("sbTreeHScrollBar"));
 
@@ -160,6 +177,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     bsSkinPopupMenu1->popup(ui->lsSearchResult->viewport()->mapToGlobal(position));
   });
+  // The title row belongs to the grid as well.
+  grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& position) {
+            bsSkinPopupMenu1->popup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
+          });
 
   // The directory choosers.
   for (auto* dialog : {&bsSkinSelectDirectoryDialog1, &bsSkinSelectDirectoryDialog2}) {
@@ -188,6 +211,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(ui->btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
   connect(grid, &QTableView::clicked, this, &TMainForm::lsSearchResultClick);
   connect(grid, &QTableView::doubleClicked, this, &TMainForm::lsSearchResultDblClick);
+  connect(ui->SearchResultTree, &zwil::ResultTreeWidget::KeyReleased, this,
+          &TMainForm::SearchResultTreeKeyUp);
+  connect(ui->SearchResultTree, &zwil::ResultTreeWidget::MousePressed, this,
+          &TMainForm::SearchResultTreeMouseDown);
 
   FormCreate();
 }
@@ -305,6 +332,12 @@ void TMainForm::SetDirectoryChooser(zwil::DirectoryChooser* chooser) {
 
 void TMainForm::SetMessagePresenter(zwil::MessagePresenter* presenter) {
   bsSkinMessage1 = presenter != nullptr ? presenter : &skin_message_box_;
+}
+
+void TMainForm::SetResultRecords(std::vector<DuplicatedFileInfo> records) {
+  result_records_ = std::move(records);
+  result_count_ = static_cast<std::int32_t>(result_records_.size());
+  row_marks_.assign(result_records_.size(), 0);
 }
 
 // ---- The conditions panel ------------------------------------------------------------------
@@ -513,22 +546,24 @@ void TMainForm::LoadSearchResults() {
 
 void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
-  if (grid.RowCount() > 2) {
-    for (int row = 1; row < grid.RowCount(); ++row) {
-      for (int col = 0; col < grid.ColCount(); ++col) grid.SetCell(col, row, QString());
-    }
-  }
   const GridLayout layout = GridLayoutFor(ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked());
+  grid.BeginUpdate();
+  if (grid.RowCount() > 2) grid.ClearDataRows();
   grid.SetRowCount(2);
-  grid.SetColCount(static_cast<int>(layout.titles.size()));
+  grid.SetColumns(layout.columns);
+  grid.SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
+  grid.EndUpdate();
   for (int col = 0; const int width : layout.widths)
     ui->lsSearchResult->setColumnWidth(col++, width);
   // Until the window has been laid out the grid has no width yet; its first resize then sets
   // the last column.
   last_column_pending_ = true;
   if (isVisible()) SetLastColumnWidth();
-  for (int col = 0; const char* title : layout.titles) grid.SetCell(col++, 0, Text(title));
-  for (int col = 0; col < grid.ColCount(); ++col) grid.SetCell(col, 1, QString());
+  // The emptied grid shows no file: no row can be marked or acted on until files are listed
+  // again, and choosing a tree node lists its set anew.
+  shown_row_count_ = 0;
+  ClearRowMarks();
+  shown_node_index_ = -1;
 }
 
 void TMainForm::SetLastColumnWidth() {
@@ -544,9 +579,22 @@ void TMainForm::SetLastColumnWidth() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->lsSearchResult->viewport() && event->type() == QEvent::Resize &&
-      last_column_pending_) {
-    SetLastColumnWidth();
+  if (watched == ui->lsSearchResult->viewport()) {
+    if (event->type() == QEvent::Resize && last_column_pending_) SetLastColumnWidth();
+    if (event->type() == QEvent::Wheel) {
+      // One row per wheel step; the grid's own wheel handling, which would also move the
+      // current row, does not run.
+      wheel_steps_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+      for (; wheel_steps_ <= -QWheelEvent::DefaultDeltasPerStep;
+           wheel_steps_ += QWheelEvent::DefaultDeltasPerStep) {
+        lsSearchResultMouseWheelDown();
+      }
+      for (; wheel_steps_ >= QWheelEvent::DefaultDeltasPerStep;
+           wheel_steps_ -= QWheelEvent::DefaultDeltasPerStep) {
+        lsSearchResultMouseWheelUp();
+      }
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -554,22 +602,20 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::ShowSearchResults() {
   shown_row_count_ = 0;
   const bool tree_view = ui->mnuTreeView->isChecked();
-  grid_model_->SetRowCount(result_count_ == 0 || tree_view ? 2 : result_count_ + 1);
+  if (result_count_ == 0 || tree_view) {
+    grid_model_->BeginUpdate();
+    grid_model_->SetRowCount(2);
+    grid_model_->SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
+    grid_model_->EndUpdate();
+  }
   ClearResultTree();
   if (result_count_ == 0) return;
-  if (!tree_view) {
-    const bool detailed = ui->mnuDetail->isChecked();
-    for (std::int32_t i = 0; i < result_count_; ++i) {
-      const DuplicatedFileInfo& record = result_records_[static_cast<std::size_t>(i)];
-      if (detailed) {
-        grid_model_->SetRow(
-            i + 1, {zwil::FieldText(record.FileName), zwil::FieldText(record.SizeText),
-                    zwil::FieldText(record.LastWriteTimeText), zwil::FieldText(record.Directory)});
-      } else {
-        grid_model_->SetRow(i + 1,
-                            {zwil::FieldText(record.FileName), zwil::FieldText(record.Directory)});
-      }
-    }
+  if (tree_view) {
+    BuildResultTree();
+  } else {
+    // Each row refers to its record: the texts are made only for the rows on screen.
+    grid_model_->ShowRecordRange(0, result_count_);
+    ui->lsSearchResult->scrollToTop();
     shown_row_count_ = result_count_;
   }
   repaint();
@@ -580,17 +626,163 @@ void TMainForm::UpdateResultCounts() {
   ui->lblNumberOfDuplicatedFiles->setText(QString::number(result_count_));
 }
 
+TMainForm::RowFile TMainForm::GetRowFile(int row) const {
+  const std::int32_t record = grid_model_->RowRecord(row);
+  if (record < 0 || static_cast<std::size_t>(record) >= result_records_.size()) return {};
+  const DuplicatedFileInfo& info = result_records_[static_cast<std::size_t>(record)];
+  return {zwil::FieldBytes(info.FileName), zwil::FieldBytes(info.Directory)};
+}
+
+bool TMainForm::IsRowMarked(int row) const {
+  const auto index = static_cast<std::size_t>(row - 1);
+  return row >= 1 && index < row_marks_.size() && row_marks_[index] != 0;
+}
+
+void TMainForm::UnmarkRow(int row) {
+  const auto index = static_cast<std::size_t>(row - 1);
+  if (row >= 1 && index < row_marks_.size()) row_marks_[index] = 0;
+}
+
+void TMainForm::ToggleRowMark(int row) {
+  // Only a row that holds a file can be marked.
+  if (row < 1 || row > result_count_ || row > shown_row_count_) return;
+  const auto index = static_cast<std::size_t>(row - 1);
+  if (index >= row_marks_.size()) return;
+  row_marks_[index] = row_marks_[index] != 0 ? 0 : 1;
+  RepaintResultGrid();
+}
+
+void TMainForm::ClearRowMarks() {
+  std::fill(row_marks_.begin(), row_marks_.end(), std::uint8_t{0});
+  RepaintResultGrid();
+}
+
+void TMainForm::RepaintResultGrid() {
+  ui->lsSearchResult->viewport()->update();
+}
+
+void TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
+  if (form_creating_ || shown_row_count_ == 0 || cell.row > shown_row_count_) return;
+  QBrush brush = cell.brush;
+  QColor pen = cell.pen;
+  if (IsRowMarked(cell.row)) {
+    brush = MarkColor;
+    pen = ui->lsSearchResult->palette().color(QPalette::Text);
+  }
+  // The whole cell in the row's colour, the text from its top-left corner, clipped to the cell.
+  canvas.fillRect(cell.rect, brush);
+  canvas.setClipRect(cell.rect);
+  canvas.setFont(cell.font);
+  canvas.setPen(pen);
+  canvas.drawText(cell.rect, Qt::AlignLeft | Qt::AlignTop,
+                  grid_model_->Cell(cell.column, cell.row));
+}
+
+void TMainForm::lsSearchResultClick(const QModelIndex& cell) {
+  if (cell.isValid()) ToggleRowMark(cell.row() + 1);
+}
+
+void* TMainForm::WindowHandle() {
+  return reinterpret_cast<void*>(winId());
+}
+
+void TMainForm::lsSearchResultDblClick(const QModelIndex& cell) {
+  if (!cell.isValid()) return;
+  const RowFile file = GetRowFile(cell.row() + 1);
+  if (file.name.isEmpty()) return;
+  ZwilShellExecute(WindowHandle(), file.name.constData(), file.directory.constData(),
+                   ZWIL_VERB_OPEN);
+}
+
+void TMainForm::lsSearchResultMouseWheelDown() {
+  // Not past the point where the last row shows whole.
+  QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
+  const int top_row = bar->value() + 1;
+  const int visible_rows = ui->lsSearchResult->viewport()->height() /
+                           ui->lsSearchResult->verticalHeader()->defaultSectionSize();
+  if (top_row + visible_rows < grid_model_->RowCount()) bar->setValue(bar->value() + 1);
+}
+
+void TMainForm::lsSearchResultMouseWheelUp() {
+  QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
+  if (bar->value() + 1 > 1) bar->setValue(bar->value() - 1);
+}
+
+// ---- The tree view -------------------------------------------------------------------------
+
 void TMainForm::UpdateTreeVisibility() {
   ui->spTreePanel->setVisible(ui->mnuTreeView->isChecked());
   // The splitter hides or shows its handle with the panel, also while the window is hidden.
   ui->spSearchResult->refresh();
+  repaint();
 }
 
 void TMainForm::ClearResultTree() {
   ui->SearchResultTree->clear();
 }
 
-// ---- Menus and the grid's events -----------------------------------------------------------
+void TMainForm::BuildResultTree() {
+  // One node per run of records with the same folded name; the node keeps the name's bytes.
+  QList<QTreeWidgetItem*> nodes;
+  QByteArray previous;
+  for (std::int32_t i = 0; i < result_count_; ++i) {
+    const DuplicatedFileInfo& record = result_records_[static_cast<std::size_t>(i)];
+    if (zwil::FieldEquals(record.FoldedName, previous)) continue;
+    previous = zwil::FieldBytes(record.FoldedName);
+    auto* node = new QTreeWidgetItem(QStringList{zwil::FieldText(record.FoldedName)});
+    node->setData(0, Qt::UserRole, previous);
+    nodes.append(node);
+  }
+  ui->SearchResultTree->addTopLevelItems(nodes);
+}
+
+void TMainForm::ShowTreeSelection() {
+  QTreeWidgetItem* node = ui->SearchResultTree->currentItem();
+  if (node == nullptr || !node->isSelected()) return;
+  const int index = ui->SearchResultTree->indexOfTopLevelItem(node);
+  if (index == shown_node_index_) return;
+  shown_node_index_ = index;
+  selected_set_key_ = node->data(0, Qt::UserRole).toByteArray();
+  ShowDuplicateSet(selected_set_key_);
+}
+
+void TMainForm::ShowDuplicateSet(const QByteArray& key) {
+  PushWaitCursor();
+  ClearRowMarks();
+  shown_row_count_ = 0;
+  std::int32_t first = 0;
+  while (first < result_count_ &&
+         !zwil::FieldEquals(result_records_[static_cast<std::size_t>(first)].FoldedName, key)) {
+    ++first;
+  }
+  std::int32_t count = 0;
+  while (
+      first + count < result_count_ &&
+      zwil::FieldEquals(result_records_[static_cast<std::size_t>(first + count)].FoldedName, key)) {
+    ++count;
+  }
+  if (count == 0) {
+    grid_model_->BeginUpdate();
+    grid_model_->SetRowCount(2);
+    grid_model_->SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
+    grid_model_->EndUpdate();
+  } else {
+    grid_model_->ShowRecordRange(first, count);
+    ui->lsSearchResult->scrollToTop();
+    shown_row_count_ = count;
+  }
+  PopCursor();
+}
+
+void TMainForm::SearchResultTreeKeyUp(int key) {
+  if (key == Qt::Key_Up || key == Qt::Key_Down) ShowTreeSelection();
+}
+
+void TMainForm::SearchResultTreeMouseDown(Qt::MouseButton /*button*/) {
+  ShowTreeSelection();
+}
+
+// ---- Menus ---------------------------------------------------------------------------------
 
 void TMainForm::mnuDetailClick() {
   // The action has already toggled its check mark.
@@ -604,11 +796,184 @@ void TMainForm::mnuTreeViewClick() {
 }
 
 void TMainForm::mnuVersionClick() {}
-void TMainForm::mnuEditClick() {}
-void TMainForm::mnuOpenClick() {}
-void TMainForm::mnuPrintClick() {}
-void TMainForm::mnuDeleteClick() {}
-void TMainForm::mnuCopyClick() {}
-void TMainForm::mnuMoveClick() {}
-void TMainForm::lsSearchResultClick() {}
-void TMainForm::lsSearchResultDblClick() {}
+
+// ---- The file actions ----------------------------------------------------------------------
+
+void TMainForm::mnuEditClick() {
+  RunFileAction(zwil::faEdit);
+}
+
+void TMainForm::mnuOpenClick() {
+  RunFileAction(zwil::faOpen);
+}
+
+void TMainForm::mnuPrintClick() {
+  RunFileAction(zwil::faPrint);
+}
+
+void TMainForm::mnuDeleteClick() {
+  RunFileAction(zwil::faDelete);
+}
+
+void TMainForm::mnuCopyClick() {
+  RunFileAction(zwil::faCopy);
+}
+
+void TMainForm::mnuMoveClick() {
+  RunFileAction(zwil::faMove);
+}
+
+void TMainForm::RunFileAction(zwil::FileAction action) {
+  QByteArray target;
+  if (action == zwil::faCopy || action == zwil::faMove) {
+    bsSkinSelectDirectoryDialog2.Title =
+        Text(action == zwil::faCopy ? APPDEF::CopyTargetDirectoryTitle
+                                    : APPDEF::MoveTargetDirectoryTitle);
+    const auto chosen = bsSkinSelectDirectoryDialog2.Execute(this);
+    if (!chosen) return;
+    bsSkinSelectDirectoryDialog2.InitialDir = *chosen;  // the next copy or move starts there
+    target = zwil::ToEngineText(*chosen);
+  }
+  if (ui->mnuTreeView->isChecked()) {
+    RunTreeFileAction(action, target);
+  } else {
+    RunListFileAction(action, target);
+  }
+  UpdateResultCounts();
+  RepaintResultGrid();
+}
+
+std::int32_t TMainForm::AskToDelete(const RowFile& file) {
+  return ConfirmFileAction(Text(APPDEF::DeleteQuestionPrefix), Text(APPDEF::DeleteQuestionSuffix),
+                           QString::fromLocal8Bit(file.name),
+                           QString::fromLocal8Bit(file.directory));
+}
+
+void TMainForm::RunTreeFileAction(zwil::FileAction action, const QByteArray& target) {
+  // The records of the files that went are removed once all rows are done, so that every row
+  // keeps its record while the questions are open.
+  std::vector<std::int32_t> gone;
+  std::optional<std::int32_t> answer;
+  for (int row = 1; row <= shown_row_count_; ++row) {
+    if (!IsRowMarked(row)) continue;
+    const RowFile file = GetRowFile(row);
+    if (file.name.isEmpty()) continue;
+    const char* name = file.name.constData();
+    const char* directory = file.directory.constData();
+    if (action == zwil::faDelete) {
+      if (answer != kAnswerYesToAll) answer = AskToDelete(file);
+      if (answer == kAnswerCancel) break;
+      if ((answer == kAnswerYes || answer == kAnswerYesToAll) &&
+          ZwilDeleteFile(name, directory) == ZWIL_OK) {
+        gone.push_back(grid_model_->RowRecord(row));
+      }
+    } else if (action == zwil::faCopy) {
+      ZwilCopyFile(name, directory, target.constData());
+    } else if (action == zwil::faMove) {
+      if (ZwilMoveFile(name, directory, target.constData()) == ZWIL_OK) {
+        gone.push_back(grid_model_->RowRecord(row));
+      }
+    } else if (zwil::IsShellVerb(action)) {
+      ZwilShellExecute(WindowHandle(), name, directory, action);
+    }
+  }
+  RemoveResultRecords(std::move(gone));
+  ClearRowMarks();
+  ShowDuplicateSet(selected_set_key_);
+}
+
+void TMainForm::RunListFileAction(zwil::FileAction action, const QByteArray& target) {
+  // A marked row goes from the grid when its file has been deleted or moved; every other row
+  // loses its mark and stays.
+  std::optional<std::int32_t> answer;
+  for (int row = 1; row <= shown_row_count_; ++row) {
+    if (!IsRowMarked(row)) continue;
+    const RowFile file = GetRowFile(row);
+    if (file.name.isEmpty()) {
+      UnmarkRow(row);
+      continue;
+    }
+    const char* name = file.name.constData();
+    const char* directory = file.directory.constData();
+    if (action == zwil::faDelete) {
+      if (answer != kAnswerYesToAll && answer != kAnswerCancel) answer = AskToDelete(file);
+      const bool confirmed = answer == kAnswerYes || answer == kAnswerYesToAll;
+      if (!confirmed || ZwilDeleteFile(name, directory) != ZWIL_OK) UnmarkRow(row);
+    } else if (action == zwil::faCopy) {
+      ZwilCopyFile(name, directory, target.constData());
+    } else if (action == zwil::faMove) {
+      if (ZwilMoveFile(name, directory, target.constData()) != ZWIL_OK) UnmarkRow(row);
+    } else if (zwil::IsShellVerb(action)) {
+      ZwilShellExecute(WindowHandle(), name, directory, action);
+    }
+  }
+  if (action == zwil::faDelete || action == zwil::faMove) CloseUpResultGrid();
+}
+
+void TMainForm::CloseUpResultGrid() {
+  // The marked rows are dropped and the others move up in their order. The top row and the
+  // current row keep their numbers where the grid still has them.
+  QTableView* view = ui->lsSearchResult;
+  const int top_row = view->verticalScrollBar()->value();
+  const int current_row = view->currentIndex().row();
+  const int current_column = std::max(view->currentIndex().column(), 0);
+  zwil::ResultGridModel& grid = *grid_model_;
+  const std::int32_t shown = shown_row_count_;
+  grid.BeginUpdate();
+  int write = 1;
+  for (int row = 1; row <= shown; ++row) {
+    if (IsRowMarked(row)) {
+      --shown_row_count_;
+      continue;
+    }
+    if (row != write) grid.SetRowRecord(write, grid.RowRecord(row));
+    ++write;
+  }
+  const int kept = write - 1;
+  grid.SetRowCount(kept == 0 ? 2 : kept + 1);
+  if (kept == 0) grid.SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
+  grid.EndUpdate();
+  ClearRowMarks();
+  const std::int32_t removed = shown - kept;
+  LiveRecords().LowerFileCount(static_cast<std::uint32_t>(removed));
+  result_count_ -= removed;
+  view->verticalScrollBar()->setValue(top_row);
+  if (current_row >= 0 && kept > 0) {
+    view->selectionModel()->setCurrentIndex(
+        grid.index(std::min(current_row, kept - 1), current_column),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
+bool TMainForm::RemoveResultRecord(const QByteArray& name, const QByteArray& directory) {
+  for (std::int32_t i = 0; i < result_count_; ++i) {
+    const DuplicatedFileInfo& record = result_records_[static_cast<std::size_t>(i)];
+    if (zwil::FieldEquals(record.FileName, name) &&
+        zwil::FieldEquals(record.Directory, directory)) {
+      RemoveResultRecords({i});
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMainForm::RemoveResultRecords(std::vector<std::int32_t> records) {
+  // The loaded records that remain move up in their order; the places freed at the end are
+  // zeroed, and ResultCount counts the records that remain.
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  std::erase_if(records, [this](std::int32_t i) { return i < 0 || i >= result_count_; });
+  if (records.empty()) return;
+  auto next_gone = records.begin();
+  std::size_t write = static_cast<std::size_t>(records.front());
+  for (std::size_t read = write; read < static_cast<std::size_t>(result_count_); ++read) {
+    if (next_gone != records.end() && static_cast<std::size_t>(*next_gone) == read) {
+      ++next_gone;
+      continue;
+    }
+    std::memcpy(&result_records_[write++], &result_records_[read], sizeof(DuplicatedFileInfo));
+  }
+  std::memset(&result_records_[write], 0,
+              (static_cast<std::size_t>(result_count_) - write) * sizeof(DuplicatedFileInfo));
+  result_count_ = static_cast<std::int32_t>(write);
+}

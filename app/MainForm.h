@@ -2,6 +2,7 @@
 // results, the status line and the menus.
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "cursor_stack.h"
 #include "directory_chooser.h"
+#include "file_action.h"
 #include "message_buttons.h"
 #include "message_dialog.h"
 #include "operation_log.h"
@@ -18,6 +20,8 @@
 
 class QLabel;
 class QMenu;
+class QModelIndex;
+class QPainter;
 
 namespace Ui {
 class MainForm;
@@ -25,7 +29,8 @@ class MainForm;
 
 namespace zwil {
 class ResultGridModel;
-}
+struct GridCanvasCell;
+}  // namespace zwil
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -72,14 +77,32 @@ class TMainForm : public QMainWindow {
   void SetupResultGrid();
   void ShowSearchResults();
   void UpdateResultCounts();
+  // The file of grid data row `row`, as the engine takes it: the name and the directory of the
+  // record the row shows; both empty for a row without a file.
+  struct RowFile {
+    QByteArray name;
+    QByteArray directory;
+  };
+  RowFile GetRowFile(int row) const;
+  void ToggleRowMark(int row);
+  void ClearRowMarks();
   void UpdateTreeVisibility();
   void ClearResultTree();
+  void ShowTreeSelection();
+  void ShowDuplicateSet(const QByteArray& key);
+
+  // The file actions of the grid's popup menu, on every marked row.
+  void RunFileAction(zwil::FileAction action);
+  // Removes the first of the loaded records whose file is directory/name; false when none is.
+  bool RemoveResultRecord(const QByteArray& name, const QByteArray& directory);
 
   // State that the result views and the file actions share.
   const std::vector<DuplicatedFileInfo>& ResultRecords() const { return result_records_; }
   std::int32_t ResultCount() const { return result_count_; }
   const std::vector<std::uint8_t>& RowMarks() const { return row_marks_; }
   std::int32_t ShownRowCount() const { return shown_row_count_; }
+  const QByteArray& SelectedSetKey() const { return selected_set_key_; }
+  std::int32_t ShownNodeIndex() const { return shown_node_index_; }
   bool SearchRunning() const { return search_running_; }
   bool FormCreating() const { return form_creating_; }
   const QString& LastDirectory() const { return last_directory_; }
@@ -90,6 +113,9 @@ class TMainForm : public QMainWindow {
   // the window's own dialogs back.
   void SetDirectoryChooser(zwil::DirectoryChooser* chooser);
   void SetMessagePresenter(zwil::MessagePresenter* presenter);
+  // Takes `records` as the loaded result, as a finished search would: ResultCount follows and
+  // every row is unmarked. For measuring the views with results of any size.
+  void SetResultRecords(std::vector<DuplicatedFileInfo> records);
 
  signals:
   // The status line changed to `text`.
@@ -114,8 +140,10 @@ class TMainForm : public QMainWindow {
   void mnuDeleteClick();
   void mnuCopyClick();
   void mnuMoveClick();
-  void lsSearchResultClick();
-  void lsSearchResultDblClick();
+  void lsSearchResultClick(const QModelIndex& cell);
+  void lsSearchResultDblClick(const QModelIndex& cell);
+  void SearchResultTreeKeyUp(int key);
+  void SearchResultTreeMouseDown(Qt::MouseButton button);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +154,19 @@ class TMainForm : public QMainWindow {
   void SetScreenCursor(zwil::CursorId cursor);
   void SetLastColumnWidth();
   void WriteLog(int level, const QString& text) const;
+  void lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const;
+  void lsSearchResultMouseWheelDown();
+  void lsSearchResultMouseWheelUp();
+  void RepaintResultGrid();
+  bool IsRowMarked(int row) const;
+  void UnmarkRow(int row);
+  void BuildResultTree();
+  void RunTreeFileAction(zwil::FileAction action, const QByteArray& target);
+  void RunListFileAction(zwil::FileAction action, const QByteArray& target);
+  std::int32_t AskToDelete(const RowFile& file);
+  void CloseUpResultGrid();
+  void RemoveResultRecords(std::vector<std::int32_t> records);
+  void* WindowHandle();
 
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
@@ -156,6 +197,8 @@ class TMainForm : public QMainWindow {
   std::vector<std::uint8_t> row_marks_;
   std::int32_t shown_row_count_ = 0;
   std::int32_t shown_node_index_ = -1;
+  QByteArray selected_set_key_;
+  int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
 };
 
 // The program's one main window while it exists.

@@ -13,14 +13,32 @@ inline QByteArray ToEngineText(const QString& text) {
   return text.toLocal8Bit();
 }
 
-// The text of a fixed field: its bytes up to the first zero byte, or all of them when it holds
-// none.
+// How many bytes of a fixed field make its text: those before its first zero byte, or all of
+// them when it holds none.
+template <std::size_t N>
+std::size_t FieldLength(const char (&field)[N]) {
+  const void* zero = std::memchr(field, 0, N);
+  return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : N;
+}
+
+// The bytes of a fixed field's text, as the engine takes them back.
+template <std::size_t N>
+QByteArray FieldBytes(const char (&field)[N]) {
+  return QByteArray(field, static_cast<qsizetype>(FieldLength(field)));
+}
+
+// The text of a fixed field.
 template <std::size_t N>
 QString FieldText(const char (&field)[N]) {
-  const void* zero = std::memchr(field, 0, N);
-  const auto length =
-      zero ? static_cast<const char*>(zero) - field : static_cast<std::ptrdiff_t>(N);
-  return QString::fromLocal8Bit(field, static_cast<qsizetype>(length));
+  return QString::fromLocal8Bit(field, static_cast<qsizetype>(FieldLength(field)));
+}
+
+// Whether the bytes of a fixed field are exactly `bytes`.
+template <std::size_t N>
+bool FieldEquals(const char (&field)[N], const QByteArray& bytes) {
+  const std::size_t length = FieldLength(field);
+  return length == static_cast<std::size_t>(bytes.size()) &&
+         std::memcmp(field, bytes.constData(), length) == 0;
 }
 
 }  // namespace zwil

@@ -1,5 +1,6 @@
 #include "live_search_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zwil {
@@ -26,6 +27,11 @@ void LiveSearchRecords::Store(const DuplicatedFileInfo* file, const SearchInfo* 
   std::lock_guard guard(lock_);
   if (file != nullptr) std::memcpy(&records_.file, file, sizeof records_.file);
   if (info != nullptr) std::memcpy(&records_.info, info, sizeof records_.info);
+}
+
+void LiveSearchRecords::LowerFileCount(std::uint32_t removed) {
+  std::lock_guard guard(lock_);
+  records_.info.FileCount -= std::min(removed, records_.info.FileCount);
 }
 
 LiveSearchRecords::Copy LiveSearchRecords::Read() const {

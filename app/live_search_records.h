@@ -3,6 +3,7 @@
 // progress callback on the search thread.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "zwilscan.h"
@@ -24,6 +25,8 @@ class LiveSearchRecords {
   void PollInfo();
   // Stores records handed over by the engine's callback (any thread).
   void Store(const DuplicatedFileInfo* file, const SearchInfo* info);
+  // Lowers the count of files met by `removed` (files that left the result), not below 0.
+  void LowerFileCount(std::uint32_t removed);
   // A consistent copy of both records.
   Copy Read() const;
 

@@ -1,59 +1,95 @@
 #include "result_grid_model.h"
 
 #include <algorithm>
+#include <numeric>
+
+#include "engine_text.h"
 
 namespace zwil {
 
-ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+ResultGridModel::ResultGridModel(const std::vector<DuplicatedFileInfo>& records, QObject* parent)
+    : QAbstractTableModel(parent), records_(records) {}
 
-void ResultGridModel::SetColCount(int count) {
-  count = std::max(count, 0);
-  if (count == col_count_) return;
-  beginResetModel();
-  col_count_ = count;
-  for (auto& row : cells_) row.resize(static_cast<std::size_t>(count));
-  endResetModel();
+void ResultGridModel::SetColumns(std::vector<ResultColumn> columns) {
+  if (!updating_) beginResetModel();
+  columns_ = std::move(columns);
+  if (!updating_) endResetModel();
 }
 
 void ResultGridModel::SetRowCount(int count) {
-  count = std::max(count, 0);
+  count = std::max(count, 1);
   if (count == RowCount()) return;
-  beginResetModel();
-  cells_.resize(static_cast<std::size_t>(count),
-                std::vector<QString>(static_cast<std::size_t>(col_count_)));
-  endResetModel();
+  if (!updating_) beginResetModel();
+  rows_.resize(static_cast<std::size_t>(count), kNoRecord);
+  if (!updating_) endResetModel();
 }
 
 QString ResultGridModel::Cell(int col, int row) const {
-  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return {};
-  return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+  if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
+  const ResultColumn& column = columns_[static_cast<std::size_t>(col)];
+  if (row == 0) return column.title;
+  const std::int32_t record = rows_[static_cast<std::size_t>(row)];
+  if (record < 0 || static_cast<std::size_t>(record) >= records_.size()) return {};
+  const DuplicatedFileInfo& info = records_[static_cast<std::size_t>(record)];
+  switch (column.field) {
+    case ResultField::FileName:
+      return FieldText(info.FileName);
+    case ResultField::SizeText:
+      return FieldText(info.SizeText);
+    case ResultField::LastWriteTimeText:
+      return FieldText(info.LastWriteTimeText);
+    case ResultField::Directory:
+      return FieldText(info.Directory);
+  }
+  return {};
 }
 
-void ResultGridModel::SetCell(int col, int row, const QString& text) {
-  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return;
-  cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
-  if (row == 0) {
-    emit headerDataChanged(Qt::Horizontal, col, col);
-  } else {
-    const QModelIndex changed = index(row - 1, col);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+std::int32_t ResultGridModel::RowRecord(int row) const {
+  if (row <= 0 || row >= RowCount()) return kNoRecord;
+  return rows_[static_cast<std::size_t>(row)];
+}
+
+void ResultGridModel::SetRowRecord(int row, std::int32_t record) {
+  if (row <= 0 || row >= RowCount()) return;
+  rows_[static_cast<std::size_t>(row)] = std::max(record, kNoRecord);
+  if (!updating_ && ColCount() > 0) {
+    emit dataChanged(index(row - 1, 0), index(row - 1, ColCount() - 1), {Qt::DisplayRole});
   }
 }
 
-void ResultGridModel::SetRow(int row, const std::vector<QString>& texts) {
-  if (row <= 0 || row >= RowCount()) return;
-  auto& cells = cells_[static_cast<std::size_t>(row)];
-  const std::size_t count = std::min(texts.size(), cells.size());
-  std::copy_n(texts.begin(), count, cells.begin());
-  emit dataChanged(index(row - 1, 0), index(row - 1, col_count_ - 1), {Qt::DisplayRole});
+void ResultGridModel::ClearDataRows() {
+  if (!updating_) beginResetModel();
+  std::fill(rows_.begin() + 1, rows_.end(), kNoRecord);
+  if (!updating_) endResetModel();
+}
+
+void ResultGridModel::ShowRecordRange(std::int32_t first, std::int32_t count) {
+  count = std::max(count, 0);
+  if (!updating_) beginResetModel();
+  rows_.resize(static_cast<std::size_t>(count) + 1);
+  rows_[0] = kNoRecord;
+  std::iota(rows_.begin() + 1, rows_.end(), first);
+  if (!updating_) endResetModel();
+}
+
+void ResultGridModel::BeginUpdate() {
+  if (updating_) return;
+  beginResetModel();
+  updating_ = true;
+}
+
+void ResultGridModel::EndUpdate() {
+  if (!updating_) return;
+  updating_ = false;
+  endResetModel();
 }
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : std::max(RowCount() - 1, 0);
+  return parent.isValid() ? 0 : RowCount() - 1;
 }
 
 int ResultGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : col_count_;
+  return parent.isValid() ? 0 : ColCount();
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
