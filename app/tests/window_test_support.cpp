@@ -43,7 +43,7 @@ std::optional<QString> ScriptedDirectoryChooser::Choose(QWidget*, const QString&
 std::int32_t ScriptedMessageBox::Show(QWidget* owner, const QString& text, MessageKind kind,
                                       MessageButtonSet buttons) {
   shown.push_back({owner, text, kind, buttons});
-  return answer;
+  return answers.isEmpty() ? answer : answers.takeFirst();
 }
 
 }  // namespace zwil::testing

@@ -58,7 +58,8 @@ class ScriptedDirectoryChooser : public DirectoryChooser {
   QStringList titles;
 };
 
-// Answers the window's message boxes with a fixed result, and remembers what it was shown.
+// Answers the window's message boxes from a list of results, then with a fixed one, and
+// remembers what it was shown.
 class ScriptedMessageBox : public MessagePresenter {
  public:
   struct Shown {
@@ -69,7 +70,8 @@ class ScriptedMessageBox : public MessagePresenter {
   };
   std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind,
                     MessageButtonSet buttons) override;
-  std::int32_t answer = 1;
+  QList<std::int32_t> answers;  // consumed from the front
+  std::int32_t answer = 1;      // once the list is used up
   std::vector<Shown> shown;
 };
 
