@@ -153,7 +153,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   grid->setModel(grid_model_);
   grid->setItemDelegate(new zwil::ResultGridDelegate(
       [this](QPainter& canvas, const zwil::GridCanvasCell& cell) {
-        lsSearchResultDrawCell(canvas, cell);
+        return lsSearchResultDrawCell(canvas, cell);
       },
       grid));
   grid->verticalHeader()->hide();
@@ -582,9 +582,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->lsSearchResult->viewport()) {
     if (event->type() == QEvent::Resize && last_column_pending_) SetLastColumnWidth();
     if (event->type() == QEvent::Wheel) {
-      // One row per wheel step; the grid's own wheel handling, which would also move the
-      // current row, does not run.
-      wheel_steps_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+      // One row per step of the vertical wheel; the grid's own wheel handling, which would also
+      // move the current row, does not run for it.
+      const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+      if (turn == 0) return false;
+      wheel_steps_ += turn;
       for (; wheel_steps_ <= -QWheelEvent::DefaultDeltasPerStep;
            wheel_steps_ += QWheelEvent::DefaultDeltasPerStep) {
         lsSearchResultMouseWheelDown();
@@ -661,8 +663,9 @@ void TMainForm::RepaintResultGrid() {
   ui->lsSearchResult->viewport()->update();
 }
 
-void TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
-  if (form_creating_ || shown_row_count_ == 0 || cell.row > shown_row_count_) return;
+bool TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
+  // Only the rows that show files are painted here; the toolkit paints the others.
+  if (form_creating_ || shown_row_count_ == 0 || cell.row > shown_row_count_) return false;
   QBrush brush = cell.brush;
   QColor pen = cell.pen;
   if (IsRowMarked(cell.row)) {
@@ -676,6 +679,7 @@ void TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasC
   canvas.setPen(pen);
   canvas.drawText(cell.rect, Qt::AlignLeft | Qt::AlignTop,
                   grid_model_->Cell(cell.column, cell.row));
+  return true;
 }
 
 void TMainForm::lsSearchResultClick(const QModelIndex& cell) {

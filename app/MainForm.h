@@ -154,7 +154,7 @@ class TMainForm : public QMainWindow {
   void SetScreenCursor(zwil::CursorId cursor);
   void SetLastColumnWidth();
   void WriteLog(int level, const QString& text) const;
-  void lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const;
+  bool lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const;
   void lsSearchResultMouseWheelDown();
   void lsSearchResultMouseWheelUp();
   void RepaintResultGrid();

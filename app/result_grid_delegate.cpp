@@ -9,8 +9,10 @@ ResultGridDelegate::ResultGridDelegate(DrawCellHandler handler, QObject* parent)
 
 void ResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-  QStyledItemDelegate::paint(painter, option, index);
-  if (!handler_) return;
+  if (!handler_) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
   const bool selected = (option.state & QStyle::State_Selected) != 0;
   const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                      : (option.state & QStyle::State_Active) ? QPalette::Active
@@ -23,8 +25,9 @@ void ResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   cell.pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
   cell.font = option.font;
   painter->save();
-  handler_(*painter, cell);
+  const bool painted = handler_(*painter, cell);
   painter->restore();
+  if (!painted) QStyledItemDelegate::paint(painter, option, index);
 }
 
 }  // namespace zwil

@@ -1,5 +1,5 @@
-// Paints the cells of the result grid: the toolkit paints each data cell in its own way first,
-// then hands it to a drawing handler of the window, which may paint over it.
+// Paints the cells of the result grid: a drawing handler of the window gets each data cell
+// first; the toolkit paints it in its own way when the handler leaves it alone.
 #pragma once
 
 #include <QBrush>
@@ -11,7 +11,7 @@
 
 namespace zwil {
 
-// A data cell as the toolkit has just painted it.
+// A data cell with the colours the toolkit would paint it in.
 struct GridCanvasCell {
   int column = 0;
   int row = 0;   // as the grid counts rows: 1 is the first data row
@@ -25,7 +25,8 @@ class ResultGridDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  using DrawCellHandler = std::function<void(QPainter& canvas, const GridCanvasCell& cell)>;
+  // True when the handler has painted the whole cell, text included.
+  using DrawCellHandler = std::function<bool(QPainter& canvas, const GridCanvasCell& cell)>;
 
   explicit ResultGridDelegate(DrawCellHandler handler, QObject* parent = nullptr);
 
