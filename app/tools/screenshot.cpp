@@ -1,6 +1,8 @@
 // zwil-screenshot: runs the window on a small sample tree of files, searches it, and saves a
 // picture of the screen. Run it under Xvfb:
-//   xvfb-run -s "-screen 0 1100x760x24" zwil-screenshot OUTPUT.png [SAMPLE-DIRECTORY]
+//   xvfb-run -s "-screen 0 1100x760x24" zwil-screenshot [MODE] OUTPUT.png [SAMPLE-DIRECTORY]
+// MODE --marked shows the detailed list with some rows marked; --tree the tree view with a set
+// chosen and one of its rows marked.
 // With --screen it only saves what the display shows now (e.g. another program's window):
 //   DISPLAY=:99 zwil-screenshot --screen OUTPUT.png
 #include <QAction>
@@ -14,9 +16,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "MainForm.h"
 #include "Memo.h"
@@ -62,17 +64,19 @@ void MakeSampleTree(const QString& root) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
+  QApplication application(argc, argv);
+  QStringList arguments = QApplication::arguments().mid(1);
+  if (arguments.value(0) == QLatin1String("--screen") && arguments.size() > 1) {
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(arguments[1]) ? 0 : 1;
+  }
+  const bool marked = arguments.value(0) == QLatin1String("--marked");
+  const bool tree = arguments.value(0) == QLatin1String("--tree");
+  if (marked || tree) arguments.removeFirst();
+  if (arguments.isEmpty() || arguments[0].startsWith(QLatin1String("--"))) {
     std::fprintf(stderr,
-                 "usage: zwil-screenshot OUTPUT.png [SAMPLE-DIRECTORY]\n"
+                 "usage: zwil-screenshot [--marked|--tree] OUTPUT.png [SAMPLE-DIRECTORY]\n"
                  "       zwil-screenshot --screen OUTPUT.png\n");
     return 2;
-  }
-  QApplication application(argc, argv);
-  if (std::string_view(argv[1]) == "--screen" && argc > 2) {
-    return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]))
-               ? 0
-               : 1;
   }
   QApplication::setApplicationName(QStringLiteral("Zwil"));
   zwil::InstallFontSubstitutions();
@@ -83,8 +87,8 @@ int main(int argc, char* argv[]) {
   }
 
   QTemporaryDir sample_home(QDir::tempPath() + QStringLiteral("/sample-XXXXXX"));
-  QString root = argc > 2 ? QString::fromLocal8Bit(argv[2]) : sample_home.path() + "/ドキュメント";
-  if (argc <= 2) MakeSampleTree(root);
+  const QString root = arguments.size() > 1 ? arguments[1] : sample_home.path() + "/ドキュメント";
+  if (arguments.size() <= 1) MakeSampleTree(root);
 
   TMainForm form;
   TIGForm memo;
@@ -92,8 +96,28 @@ int main(int argc, char* argv[]) {
   form.SetDirectoryChooser(&chooser);
   form.StartInstance();
   form.move(0, 0);
+  if (marked) form.findChild<QAction*>(QStringLiteral("mnuDetail"))->trigger();
+  if (tree) form.findChild<QAction*>(QStringLiteral("mnuTreeView"))->trigger();
   form.findChild<QPushButton*>(QStringLiteral("btnAddDirecroty"))->click();
   form.findChild<QPushButton*>(QStringLiteral("btnExecute"))->click();
+  if (marked) {
+    for (int row : {2, 5, 6}) form.ToggleRowMark(row);
+  }
+  if (tree) {
+    // The set with the most files, the second of its rows marked.
+    auto* nodes = form.findChild<QTreeWidget*>(QStringLiteral("SearchResultTree"));
+    if (nodes->topLevelItemCount() > 0) {
+      QTreeWidgetItem* chosen = nodes->topLevelItem(0);
+      for (int i = 0; i < nodes->topLevelItemCount(); ++i) {
+        if (nodes->topLevelItem(i)->text(0) == QStringLiteral("議事録.docx")) {
+          chosen = nodes->topLevelItem(i);
+        }
+      }
+      nodes->setCurrentItem(chosen);
+      form.ShowTreeSelection();
+      form.ToggleRowMark(2);
+    }
+  }
   QApplication::processEvents();
 
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -101,8 +125,8 @@ int main(int argc, char* argv[]) {
                               ? form.grab()
                               : screen->grabWindow(0, 0, 0, form.frameGeometry().width(),
                                                    form.frameGeometry().height());
-  if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
-    std::fprintf(stderr, "zwil-screenshot: cannot write %s\n", argv[1]);
+  if (!picture.save(arguments[0])) {
+    std::fprintf(stderr, "zwil-screenshot: cannot write %s\n", qPrintable(arguments[0]));
     return 1;
   }
   return 0;
