@@ -17,7 +17,7 @@ std::vector<std::string> SplitList(const std::string& list) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zwil-cli [--match name|size|content] [--details]\n"
+  return "usage: zwil-cli [--match name|size|content] [--details] [--json | --csv] [--quiet]\n"
          "                [--ext LIST | --exclude-ext LIST] DIR...\n"
          "\n"
          "Lists the files under DIR... that have duplicates, one group after another.\n"
@@ -27,6 +27,13 @@ std::string UsageText() {
          "  --details        also print each file's size in bytes and modification time\n"
          "  --ext LIST       only files with these extensions (comma-separated: txt,jpg)\n"
          "  --exclude-ext LIST  all files but those with these extensions\n"
+         "  --json           one JSON object a line per file: group (numbered from 1), name,\n"
+         "                   directory, size, modified; size and modified are null when not\n"
+         "                   read (--match name without --details). Bytes of a name that\n"
+         "                   are not UTF-8 are written as \\udc80-\\udcff, one per byte.\n"
+         "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
+         "                   fields quoted when they hold a comma, quote or line break)\n"
+         "  --quiet          no progress line and no notes, only errors on standard error\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"
@@ -37,6 +44,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
                                         std::string& error) {
   Options options;
   bool filterGiven = false;
+  bool formGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -62,6 +70,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       options.help = true;
     } else if (name == "--details") {
       options.details = true;
+    } else if (name == "--quiet" || name == "-q") {
+      options.quiet = true;
+    } else if (name == "--json" || name == "--csv") {
+      const OutputForm form = name == "--json" ? OutputForm::Json : OutputForm::Csv;
+      if (formGiven && options.output != form) {
+        error = "--json and --csv are not given together";
+        return std::nullopt;
+      }
+      formGiven = true;
+      options.output = form;
     } else if (name == "--match") {
       const auto match = takeValue();
       if (!match) return std::nullopt;

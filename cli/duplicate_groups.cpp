@@ -17,14 +17,15 @@ std::uint64_t SizeOf(const DuplicatedFileInfo& record) {
   return (std::uint64_t{record.SizeHigh} << 32) | record.SizeLow;
 }
 
+bool SameRun(const DuplicatedFileInfo& first, const DuplicatedFileInfo& record, Match match) {
+  return std::strncmp(first.FoldedName, record.FoldedName, sizeof record.FoldedName) == 0 &&
+         (match == Match::Name || SizeOf(first) == SizeOf(record));
+}
+
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match) {
   std::vector<Group> runs;
   for (const auto& record : records) {
-    const bool sameRun = !runs.empty() &&
-                         std::strncmp(runs.back().front().FoldedName, record.FoldedName,
-                                      sizeof record.FoldedName) == 0 &&
-                         (match == Match::Name || SizeOf(runs.back().front()) == SizeOf(record));
-    if (!sameRun) runs.emplace_back();
+    if (runs.empty() || !SameRun(runs.back().front(), record, match)) runs.emplace_back();
     runs.back().push_back(record);
   }
   return runs;

@@ -17,6 +17,10 @@ std::string FullPath(const DuplicatedFileInfo& record);
 // The size of a record in bytes.
 std::uint64_t SizeOf(const DuplicatedFileInfo& record);
 
+// True when `record` belongs to the run that `first` began: the same folded name, and for the
+// size and content criteria the same size.
+bool SameRun(const DuplicatedFileInfo& first, const DuplicatedFileInfo& record, Match match);
+
 // Runs of records with one folded name, and for the size and content criteria one size.
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match);
 

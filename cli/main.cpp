@@ -16,6 +16,7 @@
 
 #include "command_line.h"
 #include "duplicate_groups.h"
+#include "output_format.h"
 #include "zwilscan.h"
 
 namespace {
@@ -68,51 +69,71 @@ bool RunSearch(const Options& options, const std::vector<std::string>& directori
     std::cerr << "zwil-cli: the search could not be started\n";
     return true;
   }
-  const bool showProgress = ::isatty(STDERR_FILENO) != 0;
+  const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) != 0;
+  // The end of the search is noticed within a poll; the display changes less often.
+  constexpr auto kPoll = std::chrono::milliseconds(2);
+  constexpr auto kRedraw = std::chrono::milliseconds(100);
+  auto nextRedraw = std::chrono::steady_clock::now();
   bool cancelled = false;
   while (ZwilIsSearching() != 0) {
     if (interrupted && !cancelled) {
       cancelled = true;
       if (ZwilIsActive() != 0) ZwilAbortFileSearching();
     }
-    if (showProgress) {
+    if (showProgress && std::chrono::steady_clock::now() >= nextRedraw) {
       SearchInfo info{};
       DuplicatedFileInfo current{};
       ZwilGetCurrentSearchResult(&current);
       ZwilGetCurrentSearchInfo(&info);
       ShowProgress(info, current);
+      nextRedraw += kRedraw;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(kPoll);
   }
   if (showProgress) std::fprintf(stderr, "\r\033[K");
   return !cancelled && !interrupted;
 }
 
-std::vector<DuplicatedFileInfo> ReadRecords() {
-  std::vector<DuplicatedFileInfo> records(
-      static_cast<std::size_t>(std::max(ZwilGetDuplicatedFileInfoSize(), 0)));
-  if (records.empty()) return records;
-  ZwilGetFirstDuplicatedFileInfo(&records[0]);
-  for (std::size_t i = 1; i < records.size(); ++i) ZwilGetNextDuplicatedFileInfo(&records[i]);
-  return records;
-}
-
-void PrintGroup(const Group& group, bool details) {
-  for (const auto& record : group) {
-    std::string line = FullPath(record);
-    if (details) {
-      line += '\t' + std::to_string(SizeOf(record)) + '\t' +
-              std::string(record.LastWriteTimeText,
-                          ::strnlen(record.LastWriteTimeText, sizeof record.LastWriteTimeText));
+// Reads the result records one at a time and writes each run (in the contents criterion, each
+// set of byte-identical files of a run) as a group, so that only one run is held in memory.
+// Returns 1 when a file could not be compared, else 0.
+int WriteGroups(const Options& options) {
+  GroupWriter writer(std::cout, options.output, options.details,
+                     options.details || options.match != Match::Name);
+  writer.Begin();
+  int status = 0;
+  Group run;
+  const auto writeRun = [&] {
+    if (run.empty()) return;
+    if (options.match != Match::Content) {
+      writer.Write(run);
+    } else {
+      std::vector<std::string> problems;
+      for (const Group& group : SplitByContents(run, problems)) writer.Write(group);
+      for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
+      if (!problems.empty()) status = 1;
     }
-    std::cout << line << '\n';
+    run.clear();
+  };
+  const std::int32_t count = ZwilGetDuplicatedFileInfoSize();
+  DuplicatedFileInfo record{};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t got =
+        i == 0 ? ZwilGetFirstDuplicatedFileInfo(&record) : ZwilGetNextDuplicatedFileInfo(&record);
+    if (got != 0) break;
+    if (!run.empty() && !SameRun(run.front(), record, options.match)) writeRun();
+    run.push_back(record);
   }
+  writeRun();
+  std::cout.flush();
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  std::ios::sync_with_stdio(false);
   std::string error;
   const auto options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -138,28 +159,13 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ZwilCreateObj();
   const bool completed = RunSearch(*options, directories);
-  const std::vector<DuplicatedFileInfo> records = ReadRecords();
+  if (WriteGroups(*options) != 0) status = 1;
   ZwilDestroyObj();
-
-  bool first = true;
-  for (const Group& run : SplitIntoRuns(records, options->match)) {
-    std::vector<Group> groups{run};
-    if (options->match == Match::Content) {
-      std::vector<std::string> problems;
-      groups = SplitByContents(run, problems);
-      for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
-      if (!problems.empty()) status = 1;
-    }
-    for (const Group& group : groups) {
-      if (!first) std::cout << '\n';
-      first = false;
-      PrintGroup(group, options->details);
-    }
-  }
-  std::cout.flush();
   if (!completed) {
-    std::cerr << "zwil-cli: search cancelled; the groups above are among the files met before "
-                 "the stop\n";
+    if (!options->quiet) {
+      std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
+                   "before the stop\n";
+    }
     return 130;
   }
   return status;
