@@ -17,15 +17,15 @@ std::uint64_t SizeOf(const DuplicatedFileInfo& record) {
   return (std::uint64_t{record.SizeHigh} << 32) | record.SizeLow;
 }
 
-bool SameRun(const DuplicatedFileInfo& first, const DuplicatedFileInfo& record, Match match) {
-  return std::strncmp(first.FoldedName, record.FoldedName, sizeof record.FoldedName) == 0 &&
-         (match == Match::Name || SizeOf(first) == SizeOf(record));
+bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match match) {
+  return std::strncmp(a.FoldedName, b.FoldedName, sizeof a.FoldedName) == 0 &&
+         (match == Match::Name || SizeOf(a) == SizeOf(b));
 }
 
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match) {
   std::vector<Group> runs;
   for (const auto& record : records) {
-    if (runs.empty() || !SameRun(runs.back().front(), record, match)) runs.emplace_back();
+    if (runs.empty() || !InSameRun(runs.back().front(), record, match)) runs.emplace_back();
     runs.back().push_back(record);
   }
   return runs;

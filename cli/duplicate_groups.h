@@ -17,11 +17,11 @@ std::string FullPath(const DuplicatedFileInfo& record);
 // The size of a record in bytes.
 std::uint64_t SizeOf(const DuplicatedFileInfo& record);
 
-// True when `record` belongs to the run that `first` began: the same folded name, and for the
-// size and content criteria the same size.
-bool SameRun(const DuplicatedFileInfo& first, const DuplicatedFileInfo& record, Match match);
+// True when two records belong to one run: one folded name, and for the size and content
+// criteria one size.
+bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match match);
 
-// Runs of records with one folded name, and for the size and content criteria one size.
+// Splits records into runs.
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match);
 
 // Splits a run into sets of byte-identical files (the records carry no checksum, so two sets of

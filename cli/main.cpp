@@ -94,39 +94,22 @@ bool RunSearch(const Options& options, const std::vector<std::string>& directori
   return !cancelled && !interrupted;
 }
 
-// Reads the result records one at a time and writes each run (in the contents criterion, each
-// set of byte-identical files of a run) as a group, so that only one run is held in memory.
-// Returns 1 when a file could not be compared, else 0.
-int WriteGroups(const Options& options) {
-  GroupWriter writer(std::cout, options.output, options.details,
-                     options.details || options.match != Match::Name);
-  writer.Begin();
-  int status = 0;
+// Hands out the result records one run at a time (a run: one folded name, and one size where
+// the criterion compares sizes), so that only one run is held in memory.
+template <typename UseRun>
+void ForEachRun(Match match, UseRun useRun) {
+  if (ZwilGetDuplicatedFileInfoSize() <= 0) return;
   Group run;
-  const auto writeRun = [&] {
-    if (run.empty()) return;
-    if (options.match != Match::Content) {
-      writer.Write(run);
-    } else {
-      std::vector<std::string> problems;
-      for (const Group& group : SplitByContents(run, problems)) writer.Write(group);
-      for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
-      if (!problems.empty()) status = 1;
+  DuplicatedFileInfo record;
+  for (int status = ZwilGetFirstDuplicatedFileInfo(&record); status == 0;
+       status = ZwilGetNextDuplicatedFileInfo(&record)) {
+    if (!run.empty() && !InSameRun(run.front(), record, match)) {
+      useRun(run);
+      run.clear();
     }
-    run.clear();
-  };
-  const std::int32_t count = ZwilGetDuplicatedFileInfoSize();
-  DuplicatedFileInfo record{};
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t got =
-        i == 0 ? ZwilGetFirstDuplicatedFileInfo(&record) : ZwilGetNextDuplicatedFileInfo(&record);
-    if (got != 0) break;
-    if (!run.empty() && !SameRun(run.front(), record, options.match)) writeRun();
     run.push_back(record);
   }
-  writeRun();
-  std::cout.flush();
-  return status;
+  if (!run.empty()) useRun(run);
 }
 
 }  // namespace
@@ -159,8 +142,23 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ZwilCreateObj();
   const bool completed = RunSearch(*options, directories);
-  if (WriteGroups(*options) != 0) status = 1;
+  // Sizes and times are in the records when details were asked for or the criterion needs
+  // sizes.
+  GroupWriter writer(std::cout, options->output, options->details,
+                     options->details || options->match != Match::Name);
+  writer.Begin();
+  ForEachRun(options->match, [&](const Group& run) {
+    if (options->match != Match::Content) {
+      writer.Write(run);
+      return;
+    }
+    std::vector<std::string> problems;
+    for (const Group& group : SplitByContents(run, problems)) writer.Write(group);
+    for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
+    if (!problems.empty()) status = 1;
+  });
   ZwilDestroyObj();
+  std::cout.flush();
   if (!completed) {
     if (!options->quiet) {
       std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "

@@ -93,7 +93,8 @@ void SearchEngine::HandleFile(const platform::DirectoryListing& listing, const c
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
       if (listing.ReadAttributes(name, attributes)) {
-        entry.Attributes = attributes;
+        entry.Times = {attributes.CreationTime, attributes.LastAccessTime,
+                       attributes.LastWriteTime};
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
       }
@@ -112,10 +113,10 @@ FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view nam
   FileEntry entry;
   entry.Directory = directory;
   if (name.size() >= platform::kMaxPath) name = name.substr(0, platform::kMaxPath - 1);
-  entry.FileName = entryTexts_.Store(name);
+  entry.FileName = entryTexts_.Store(name).data();
   entry.FoldedName = FoldingKeepsName(name, codePage_)
                          ? entry.FileName
-                         : entryTexts_.Store(FoldName(name, codePage_));
+                         : entryTexts_.Store(FoldName(name, codePage_)).data();
   return entry;
 }
 

@@ -11,24 +11,27 @@ namespace zwil {
 namespace {
 
 std::uint8_t BucketOf(const FileEntry& entry) {
-  return entry.FoldedName.empty() ? 0 : static_cast<std::uint8_t>(entry.FoldedName.front());
+  return static_cast<std::uint8_t>(entry.FoldedName[0]);
+}
+
+bool RecordPointerLess(const FileEntry* a, const FileEntry* b) {
+  return RecordLess(*a, *b);
 }
 
 }  // namespace
 
+SearchEngine::RecordKey SearchEngine::KeyOf(const FileEntry& entry) {
+  return {entry.FoldedName, entry.Size, entry.Crc, entry.ChecksumFailed};
+}
+
 void SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath) {
   if (SearchKind != 0 && SearchKind != 1) return;  // nothing is grouped, so nothing compared
-  const std::uint8_t bucket = BucketOf(entry);
-  const auto [it, first] = pendingChecksums_.try_emplace(
-      NameSizeKey{entry.FoldedName, entry.Size},
-      PendingChecksum{bucket, static_cast<std::uint32_t>(NameBuckets[bucket].size()), false});
-  if (first) {
-    entry.ChecksumPending = true;  // unique so far: read only if a second one arrives
-    return;
-  }
-  if (!it->second.Done) {
-    ComputePendingChecksum(it->second);
-    it->second.Done = true;
+  const auto [it, first] = pendingChecksums_.try_emplace(NameSizeKey{entry.FoldedName, entry.Size});
+  if (first) return;  // unique so far: read only if a second one arrives
+  PendingChecksum& pending = it->second;
+  if (!pending.Done) {
+    ComputePendingChecksum(*pending.Waiting);
+    pending.Done = true;
   }
   ComputeChecksum(entry, fullPath);
 }
@@ -42,39 +45,39 @@ void SearchEngine::ComputeChecksum(FileEntry& entry, const char* fullPath) {
     entry.Crc = Checksum ? Checksum->file_crc(fullPath, &failed) : 0xFFFFFFFFu;
   }
   entry.ChecksumFailed = failed;
-  entry.ChecksumPending = false;
 }
 
-void SearchEngine::ComputePendingChecksum(const PendingChecksum& pending) {
-  FileEntry& waiting = NameBuckets[pending.Bucket][pending.Index];
-  const RecordKey oldKey{waiting.FoldedName, waiting.Size, waiting.Crc, waiting.ChecksumFailed};
+void SearchEngine::ComputePendingChecksum(FileEntry& waiting) {
+  const RecordKey oldKey = KeyOf(waiting);
   platform::PathBuffer path = {};
   if (platform::JoinPath(path, waiting.Directory, waiting.FileName)) {
     ComputeChecksum(waiting, path);
   } else {
     waiting.Crc = 0xFFFFFFFFu;
     waiting.ChecksumFailed = true;
-    waiting.ChecksumPending = false;
   }
   // The incremental kind indexes entries by their whole record: re-key the changed one. It was
   // alone with its name and size, so it is alone with its new key too.
-  if (const auto node = incrementalGroups_.extract(oldKey); !node.empty()) {
-    incrementalGroups_.try_emplace(
-        RecordKey{waiting.FoldedName, waiting.Size, waiting.Crc, waiting.ChecksumFailed},
-        IncrementalGroup{waiting, false});
+  if (auto node = incrementalGroups_.extract(oldKey); !node.empty()) {
+    node.key() = KeyOf(waiting);
+    incrementalGroups_.insert(std::move(node));
   }
 }
 
 void SearchEngine::InsertFile(const FileEntry& entry) {
-  switch (SearchKind) {
-    case 0:
-      InsertIncrementally(entry);
-      break;
-    case 1:
-      NameBuckets[BucketOf(entry)].push_back(entry);
-      break;
-    default:
-      break;  // nothing is grouped
+  if (SearchKind != 0 && SearchKind != 1) return;  // nothing is grouped
+  FileEntry* stored = entries_.Add(entry);
+  if (CompareMode == 2) {
+    // The first file of its name and size waits here for a second one.
+    const auto it = pendingChecksums_.find(NameSizeKey{stored->FoldedName, stored->Size});
+    if (it != pendingChecksums_.end() && it->second.Waiting == nullptr) {
+      it->second.Waiting = stored;
+    }
+  }
+  if (SearchKind == 0) {
+    InsertIncrementally(stored);
+  } else {
+    NameBuckets[BucketOf(*stored)].push_back(stored);
   }
 }
 
@@ -83,33 +86,29 @@ void SearchEngine::CatchUpIncrementalIndex(std::uint8_t bucket) {
   // order they were met; so do the results of that run.
   const auto& entries = NameBuckets[bucket];
   for (auto& i = incrementallyIndexed_[bucket]; i < entries.size(); ++i) {
-    const FileEntry& e = entries[i];
-    incrementalGroups_.try_emplace(RecordKey{e.FoldedName, e.Size, e.Crc, e.ChecksumFailed},
-                                   IncrementalGroup{e, false});
+    incrementalGroups_.try_emplace(KeyOf(*entries[i]), IncrementalGroup{entries[i], false});
   }
   for (; resultsIndexed_ < Results.size(); ++resultsIndexed_) {
-    const FileEntry& e = Results[resultsIndexed_];
-    incrementalGroups_[RecordKey{e.FoldedName, e.Size, e.Crc, e.ChecksumFailed}] =
-        IncrementalGroup{e, true};
+    const FileEntry* e = Results[resultsIndexed_];
+    incrementalGroups_[KeyOf(*e)] = IncrementalGroup{e, true};
   }
 }
 
-void SearchEngine::InsertIncrementally(const FileEntry& entry) {
-  const std::uint8_t bucket = BucketOf(entry);
+void SearchEngine::InsertIncrementally(FileEntry* entry) {
+  const std::uint8_t bucket = BucketOf(*entry);
   CatchUpIncrementalIndex(bucket);
-  const auto [it, first] = incrementalGroups_.try_emplace(
-      RecordKey{entry.FoldedName, entry.Size, entry.Crc, entry.ChecksumFailed},
-      IncrementalGroup{entry, false});
-  if (!first && !entry.ChecksumFailed) {
+  const auto [it, first] =
+      incrementalGroups_.try_emplace(KeyOf(*entry), IncrementalGroup{entry, false});
+  if (!first && !entry->ChecksumFailed) {
     IncrementalGroup& group = it->second;
     if (!group.Reported) {
       // The group is new: its earliest file is reported before the one that revealed it.
       group.Reported = true;
-      AppendResult(group.First);
-      ReportToCallback(group.First);
+      AppendResult(*group.First);
+      ReportToCallback(*group.First);
     }
-    AppendResult(entry);
-    ReportToCallback(entry);
+    AppendResult(*entry);
+    ReportToCallback(*entry);
   }
   NameBuckets[bucket].push_back(entry);
   ++incrementallyIndexed_[bucket];
@@ -124,7 +123,7 @@ void SearchEngine::ReportToCallback(const FileEntry& entry) {
 }
 
 bool SearchEngine::IsSameFile(const FileEntry& a, const FileEntry& b) const {
-  if (a.FoldedName != b.FoldedName) return false;
+  if (CompareFoldedNames(a, b) != 0) return false;
   if (CompareMode == 0) return true;
   if (a.Size != b.Size) return false;
   if (CompareMode == 1) return true;
@@ -134,28 +133,37 @@ bool SearchEngine::IsSameFile(const FileEntry& a, const FileEntry& b) const {
 
 int SearchEngine::GroupDuplicates() {
   if (SearchKind != 1) return -1;
-  for (std::size_t index = 0; index < NameBuckets.size(); ++index) {
-    auto& bucket = NameBuckets[index];
+  // Sort every bucket first, so that the results can be sized once.
+  std::size_t members = 0;
+  for (auto& bucket : NameBuckets) {
     if (bucket.size() < 2) continue;
-    std::stable_sort(bucket.begin(), bucket.end(), RecordLess);
-    RelocatePendingChecksums(static_cast<std::uint8_t>(index));
+    std::stable_sort(bucket.begin(), bucket.end(), RecordPointerLess);
+    bool groupOpen = false;
+    for (std::size_t i = 1; i < bucket.size(); ++i) {
+      const bool same = IsSameFile(*bucket[i - 1], *bucket[i]);
+      members += same ? (groupOpen ? 1 : 2) : 0;
+      groupOpen = same;
+    }
+  }
+  Results.reserve(Results.size() + members);
+  for (const auto& bucket : NameBuckets) {
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
-      if (IsSameFile(bucket[i - 1], bucket[i])) {
+      if (IsSameFile(*bucket[i - 1], *bucket[i])) {
         if (noGroupOpen) {
-          AppendResult(bucket[i - 1]);
+          AppendResult(*bucket[i - 1]);
           noGroupOpen = false;
         }
-        AppendResult(bucket[i]);
+        AppendResult(*bucket[i]);
       } else {
         noGroupOpen = true;
       }
     }
   }
-  // The buckets are visited in order of their first byte, so the results are usually sorted
-  // already; results left by an earlier run of this search are not.
-  if (!std::is_sorted(Results.begin(), Results.end(), RecordLess)) {
-    std::stable_sort(Results.begin(), Results.end(), RecordLess);
+  // The buckets are visited in order of their first byte, so the results are sorted already,
+  // unless an earlier run of this search left results of its own.
+  if (!std::is_sorted(Results.begin(), Results.end(), RecordPointerLess)) {
+    std::stable_sort(Results.begin(), Results.end(), RecordPointerLess);
   }
   resultsIndexed_ = 0;
   incrementallyIndexed_.fill(0);
@@ -163,19 +171,8 @@ int SearchEngine::GroupDuplicates() {
   return 0;
 }
 
-void SearchEngine::RelocatePendingChecksums(std::uint8_t bucket) {
-  // Sorting moved the entries that still wait for a second file of their name and size.
-  if (pendingChecksums_.empty()) return;
-  const auto& entries = NameBuckets[bucket];
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].ChecksumPending) continue;
-    const auto it = pendingChecksums_.find(NameSizeKey{entries[i].FoldedName, entries[i].Size});
-    if (it != pendingChecksums_.end()) it->second.Index = static_cast<std::uint32_t>(i);
-  }
-}
-
 void SearchEngine::AppendResult(const FileEntry& entry) {
-  Results.push_back(entry);
+  Results.push_back(&entry);
   resultCount_.store(Results.size());
   std::lock_guard lock(liveRecordsMutex_);
   ++Progress.DuplicateCount;

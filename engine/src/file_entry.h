@@ -2,36 +2,44 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <cstring>
 
 #include "platform/file_system.h"
 
 namespace zwil {
 
-struct FileEntry {
-  std::string_view FileName;        // the name as listed; text in the search's storage
-  const char* Directory = nullptr;  // the directory's copy in the engine's directory pool
-  std::string_view FoldedName;      // the grouping key (may share FileName's text)
-  std::int64_t Size = 0;            // 0 when the attributes were not read
-  std::uint32_t Crc = 0;            // CRC-32 of the contents; 0 unless computed
-  bool ChecksumFailed = false;      // the contents could not be read whole: never a duplicate
-  bool ChecksumPending = false;  // contents criterion: waits for a second file of its name and size
-  platform::FileAttributeData Attributes;  // all zero unless read
+// The times of a file, read with its size when a search asks for details or sizes.
+struct FileTimes {
+  platform::FileTime CreationTime = 0;
+  platform::FileTime LastAccessTime = 0;
+  platform::FileTime LastWriteTime = 0;
 };
 
-// The record order: folded name (unsigned bytes), then size (signed), then checksum
-// (unsigned), then readable before unreadable.
+// One file. The texts are zero-terminated and owned elsewhere: the names by the search's text
+// storage, the directory by the engine's directory pool. Kept small, since a search holds one
+// per file.
+struct FileEntry {
+  const char* FileName = nullptr;    // the name as listed
+  const char* FoldedName = nullptr;  // the grouping key; may share FileName's text
+  const char* Directory = nullptr;   // the directory holding the file
+  std::int64_t Size = 0;             // 0 when the attributes were not read
+  std::uint32_t Crc = 0;             // CRC-32 of the contents; 0 unless computed
+  bool ChecksumFailed = false;       // the contents could not be read whole: never a duplicate
+  FileTimes Times;                   // all zero unless read
+};
+
+// Folded names compared as unsigned bytes up to their terminator.
+inline int CompareFoldedNames(const FileEntry& a, const FileEntry& b) {
+  return a.FoldedName == b.FoldedName ? 0 : std::strcmp(a.FoldedName, b.FoldedName);
+}
+
+// The record order: folded name, then size (signed), then checksum (unsigned), then readable
+// before unreadable.
 inline bool RecordLess(const FileEntry& a, const FileEntry& b) {
-  if (const int byName = a.FoldedName.compare(b.FoldedName); byName != 0) return byName < 0;
+  if (const int byName = CompareFoldedNames(a, b); byName != 0) return byName < 0;
   if (a.Size != b.Size) return a.Size < b.Size;
   if (a.Crc != b.Crc) return a.Crc < b.Crc;
   return a.ChecksumFailed < b.ChecksumFailed;
-}
-
-// Equal as records: neither comes before the other.
-inline bool RecordEqual(const FileEntry& a, const FileEntry& b) {
-  return a.FoldedName == b.FoldedName && a.Size == b.Size && a.Crc == b.Crc &&
-         a.ChecksumFailed == b.ChecksumFailed;
 }
 
 }  // namespace zwil

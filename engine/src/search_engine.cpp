@@ -63,11 +63,12 @@ void SearchEngine::ResetSearch() {
     std::lock_guard lock(liveRecordsMutex_);
     Progress = SearchInfo{};
   }
-  for (auto& bucket : NameBuckets) std::vector<FileEntry>().swap(bucket);
-  std::vector<FileEntry>().swap(Results);
+  for (auto& bucket : NameBuckets) std::vector<FileEntry*>().swap(bucket);
+  std::vector<const FileEntry*>().swap(Results);
   resultCount_.store(0);
   ResultCursor = 0;
   SearchDirectories.clear();
+  entries_.Clear();
   entryTexts_.Clear();
   pendingChecksums_.clear();
   incrementalGroups_.clear();

@@ -18,6 +18,7 @@
 
 #include "crc32.h"
 #include "directory_pool.h"
+#include "entry_store.h"
 #include "file_entry.h"
 #include "name_folding.h"
 #include "search_conditions.h"
@@ -69,11 +70,10 @@ class SearchEngine {
   static void SetChecksumFunctionForTesting(ChecksumFunction function);
 
  private:
-  // Where an entry waiting for its checksum lies.
+  // The first file of a folded name and size in the contents criterion.
   struct PendingChecksum {
-    std::uint8_t Bucket = 0;
-    std::uint32_t Index = 0;
-    bool Done = false;  // the checksums of this name and size are computed as files arrive
+    FileEntry* Waiting = nullptr;  // not checksummed until a second file arrives
+    bool Done = false;             // the checksums of this name and size are computed
   };
   struct NameSizeKey {
     std::string_view FoldedName;
@@ -85,8 +85,8 @@ class SearchEngine {
   };
   // A group of equal records in the incremental kind.
   struct IncrementalGroup {
-    FileEntry First;        // the earliest file met of the group
-    bool Reported = false;  // the group's files are in the results
+    const FileEntry* First = nullptr;  // the earliest file met of the group
+    bool Reported = false;             // the group's files are in the results
   };
   struct RecordKey {
     std::string_view FoldedName;
@@ -112,15 +112,15 @@ class SearchEngine {
   void HandleFile(const platform::DirectoryListing& listing, const char* directory,
                   const char* name);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
+  static RecordKey KeyOf(const FileEntry& entry);
   void ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
   void ComputeChecksum(FileEntry& entry, const char* fullPath);
-  void ComputePendingChecksum(const PendingChecksum& pending);
+  void ComputePendingChecksum(FileEntry& waiting);
   void InsertFile(const FileEntry& entry);
-  void InsertIncrementally(const FileEntry& entry);
+  void InsertIncrementally(FileEntry* entry);
   void CatchUpIncrementalIndex(std::uint8_t bucket);
   int GroupDuplicates();
   bool IsSameFile(const FileEntry& a, const FileEntry& b) const;
-  void RelocatePendingChecksums(std::uint8_t bucket);
   void AppendResult(const FileEntry& entry);
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, const char* fullPath);
@@ -136,9 +136,9 @@ class SearchEngine {
   DuplicatedFileInfo CurrentResult{};
   ExtensionList Extensions;
   DirectoryPool VisitedDirectories;
-  std::array<std::vector<FileEntry>, 256> NameBuckets;
+  std::array<std::vector<FileEntry*>, 256> NameBuckets;
   std::size_t ResultCursor = 0;
-  std::vector<FileEntry> Results;
+  std::vector<const FileEntry*> Results;
   std::atomic<std::int32_t> ExtensionSearchType{0};
   SearchInfo Progress{};
   std::thread ThreadHandle;
@@ -151,7 +151,8 @@ class SearchEngine {
   // Guards CurrentResult and Progress against the caller's copies.
   mutable std::mutex liveRecordsMutex_;
   CodePage codePage_ = CodePage::SingleByte;
-  // Texts of the entries in NameBuckets and Results; emptied with them.
+  // The entries the buckets and results refer to, and their texts; emptied with them.
+  EntryStore entries_;
   TextStorage entryTexts_;
   // Directories walked in the running search, so that none is walked twice.
   std::unordered_set<platform::DirectoryIdentity, IdentityHash> walkedDirectories_;

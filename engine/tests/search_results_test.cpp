@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "file_time_text.h"
 #include "support/engine_fixture.h"
 
 namespace zwil::testing {
@@ -97,6 +99,23 @@ TEST_F(SearchResults, RecordsCarryTextsSizesAndTimesOnlyWhenRead) {
     EXPECT_EQ(record.SizeHigh, 0u);
     EXPECT_STREQ(record.SizeText, "0 bytes");
   }
+}
+
+TEST_F(SearchResults, EachRecordShowsItsOwnTimeAndSize) {
+  // Records built one after another must not carry over each other's texts.
+  const std::string older = tree_.File("t1/same.txt", "1");
+  const std::string newer = tree_.File("t2/same.txt", "12345");
+  const timespec times[2] = {{981173100, 0}, {981173100, 0}};  // 2001-02-03 04:05:00 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), times, 0), 0);
+  const auto records =
+      RunSearch({.Roots = {tree_.Path("t1"), tree_.Path("t2")}, .Mode = 0, .Detail = 1});
+  ASSERT_EQ(records.size(), 2u);
+  char expected[20];
+  FormatFileTime(981173100ULL * 10000000ULL + 116444736000000000ULL, expected);
+  EXPECT_STREQ(records[0].LastWriteTimeText, expected);
+  EXPECT_STRNE(records[1].LastWriteTimeText, expected);
+  EXPECT_STREQ(records[0].SizeText, "1 bytes");
+  EXPECT_STREQ(records[1].SizeText, "5 bytes");
 }
 
 TEST_F(SearchResults, CurrentFileRecordHoldsTheFullPath) {

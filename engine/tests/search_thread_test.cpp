@@ -54,6 +54,10 @@ TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
   EXPECT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), -1);
   EXPECT_EQ(ZwilSetExtensionSearchType(0), 0);
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 1);
+  // The single-file functions need no idle engine.
+  const std::string copyTarget = tree_.Directory("copies");
+  EXPECT_EQ(ZwilCopyFile("x.txt", tree_.Path("a").c_str(), copyTarget.c_str()), 0);
+  EXPECT_EQ(ZwilDeleteFile("x.txt", copyTarget.c_str()), 0);
   EXPECT_EQ(ZwilAbortFileSearching(), 0);
   {
     std::lock_guard lock(g.mutex);

@@ -1,0 +1,360 @@
+// Delete, move and copy through the engine's C interface. None of these calls needs an engine
+// object, and none is made here.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_directory.h"
+#include "zwilscan.h"
+
+namespace zwil::testing {
+namespace {
+
+// Bytes that change from position to position, so a chunk copied twice or skipped shows.
+std::string PatternedData(std::size_t size) {
+  std::string data(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+  return data;
+}
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status = {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+void SetTimes(const std::string& path, timespec access, timespec modification) {
+  const timespec times[2] = {access, modification};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+void ExpectSameTime(const timespec& actual, const timespec& expected) {
+  EXPECT_EQ(actual.tv_sec, expected.tv_sec);
+  EXPECT_EQ(actual.tv_nsec, expected.tv_nsec);
+}
+
+// Runs `operation` in a child process that may write files of at most `limit` bytes, so that
+// writing anything larger fails part-way with EFBIG. Returns the operation's result.
+int32_t RunWithFileSizeLimit(rlim_t limit, const std::function<int32_t()>& operation) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize = {limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(3);
+    const int32_t result = operation();
+    ::_exit(result == ZWIL_OK ? 0 : result == ZWIL_FAILED ? 1 : 2);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 3) << "setrlimit refused";
+  return WEXITSTATUS(status) == 0 ? ZWIL_OK : WEXITSTATUS(status) == 1 ? ZWIL_FAILED : 99;
+}
+
+using Operation = int32_t (*)(const char* name, const char* source, const char* target);
+
+struct NamedOperation {
+  const char* Name;
+  Operation Run;
+};
+
+const NamedOperation kCopyAndMove[] = {{"copy", ZwilCopyFile}, {"move", ZwilMoveFile}};
+
+class FileOperations : public ::testing::Test {
+ protected:
+  std::string SourcePath(const std::string& name) const { return source_ + "/" + name; }
+  std::string TargetPath(const std::string& name) const { return target_ + "/" + name; }
+
+  ScratchDirectory scratch_;
+  std::string source_ = scratch_.MakeDirectory("source");
+  std::string target_ = scratch_.MakeDirectory("target");
+};
+
+TEST_F(FileOperations, DeleteRemovesTheFileWithOrWithoutATrailingSeparator) {
+  for (const std::string& directory : {source_, source_ + "/"}) {
+    WriteFile(SourcePath("a.txt"), "a");
+    EXPECT_EQ(ZwilDeleteFile("a.txt", directory.c_str()), ZWIL_OK) << directory;
+    EXPECT_FALSE(Exists(SourcePath("a.txt"))) << directory;
+  }
+}
+
+TEST_F(FileOperations, DeleteRefusesMissingFilesDirectoriesAndNullArguments) {
+  EXPECT_EQ(ZwilDeleteFile("missing", source_.c_str()), ZWIL_FAILED);
+
+  scratch_.MakeDirectory("source/sub");
+  EXPECT_EQ(ZwilDeleteFile("sub", source_.c_str()), ZWIL_FAILED);
+  EXPECT_TRUE(Exists(SourcePath("sub")));
+
+  WriteFile(SourcePath("a"), "a");
+  EXPECT_EQ(ZwilDeleteFile(nullptr, source_.c_str()), ZWIL_FAILED);
+  EXPECT_EQ(ZwilDeleteFile("a", nullptr), ZWIL_FAILED);
+  EXPECT_TRUE(Exists(SourcePath("a")));
+}
+
+TEST_F(FileOperations, CopyKeepsDataPermissionBitsAndTimes) {
+  // More than one buffer of data; 0767 would lose bits to a umask, and a set-user-ID bit must not
+  // reach a copy that belongs to the caller.
+  struct Case {
+    mode_t Source;
+    mode_t Copy;
+  };
+  const std::string data = PatternedData(300 * 1024 + 7);
+  const timespec accessed = {1000000000, 123456789};
+  const timespec modified = {1200000000, 987654321};
+  for (const Case c : {Case{0767, 0767}, Case{04755, 0755}, Case{0400, 0400}}) {
+    SCOPED_TRACE(c.Source);
+    const std::string name = "data" + std::to_string(c.Source);
+    WriteFile(SourcePath(name), data, c.Source);
+    SetTimes(SourcePath(name), accessed, modified);
+
+    ASSERT_EQ(ZwilCopyFile(name.c_str(), source_.c_str(), (target_ + "/").c_str()), ZWIL_OK);
+
+    EXPECT_EQ(ReadFile(TargetPath(name)), data);
+    const struct stat copy = StatusOf(TargetPath(name));
+    EXPECT_EQ(copy.st_mode & 07777, c.Copy);
+    ExpectSameTime(copy.st_mtim, modified);
+    EXPECT_EQ(ReadFile(SourcePath(name)), data);
+  }
+}
+
+TEST_F(FileOperations, CopyOfAnEmptyFileMakesAnEmptyFile) {
+  WriteFile(SourcePath("empty"), "");
+  ASSERT_EQ(ZwilCopyFile("empty", source_.c_str(), target_.c_str()), ZWIL_OK);
+  EXPECT_EQ(ReadFile(TargetPath("empty")), "");
+}
+
+TEST_F(FileOperations, CopyAndMoveNeverReplaceAnExistingFile) {
+  for (const NamedOperation& operation : kCopyAndMove) {
+    SCOPED_TRACE(operation.Name);
+    WriteFile(SourcePath("a"), "new");
+    WriteFile(TargetPath("a"), "old");
+    EXPECT_EQ(operation.Run("a", source_.c_str(), target_.c_str()), ZWIL_FAILED);
+    EXPECT_EQ(ReadFile(TargetPath("a")), "old");
+    EXPECT_EQ(ReadFile(SourcePath("a")), "new");
+
+    // Source and target are the same directory, spelt differently.
+    EXPECT_EQ(operation.Run("a", source_.c_str(), (source_ + "/").c_str()), ZWIL_FAILED);
+    EXPECT_EQ(ReadFile(SourcePath("a")), "new");
+
+    // A dangling link in the target is a name that is taken, not a way to write elsewhere.
+    const std::string elsewhere = scratch_.Path() + "/elsewhere";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), TargetPath("b").c_str()), 0);
+    WriteFile(SourcePath("b"), "b");
+    EXPECT_EQ(operation.Run("b", source_.c_str(), target_.c_str()), ZWIL_FAILED);
+    EXPECT_FALSE(Exists(elsewhere));
+    EXPECT_EQ(ReadFile(SourcePath("b")), "b");
+    ASSERT_EQ(::unlink(TargetPath("b").c_str()), 0);
+  }
+}
+
+TEST_F(FileOperations, CopyAndMoveTakeOnlyRegularFiles) {
+  scratch_.MakeDirectory("source/folder");
+  ASSERT_EQ(::mkfifo(SourcePath("fifo").c_str(), 0644), 0);  // opening it could block
+  std::vector<std::string> names = {"folder", "fifo", "missing"};
+  if (::mknod(SourcePath("device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    names.push_back("device");  // a character device like /dev/null
+  }
+  for (const NamedOperation& operation : kCopyAndMove) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(operation.Name) + " " + name);
+      EXPECT_EQ(operation.Run(name.c_str(), source_.c_str(), target_.c_str()), ZWIL_FAILED);
+      EXPECT_FALSE(Exists(TargetPath(name)));
+      EXPECT_EQ(Exists(SourcePath(name)), name != "missing");
+    }
+  }
+}
+
+TEST_F(FileOperations, ALinkIsCopiedAsItsFileButNeverMoved) {
+  WriteFile(scratch_.Path() + "/real", "contents");
+  ASSERT_EQ(::symlink((scratch_.Path() + "/real").c_str(), SourcePath("link").c_str()), 0);
+
+  EXPECT_EQ(ZwilMoveFile("link", source_.c_str(), target_.c_str()), ZWIL_FAILED);
+  EXPECT_TRUE(S_ISLNK(StatusOf(SourcePath("link")).st_mode));
+  EXPECT_FALSE(Exists(TargetPath("link")));
+
+  ASSERT_EQ(ZwilCopyFile("link", source_.c_str(), target_.c_str()), ZWIL_OK);
+  EXPECT_TRUE(S_ISREG(StatusOf(TargetPath("link")).st_mode));
+  EXPECT_EQ(ReadFile(TargetPath("link")), "contents");
+}
+
+TEST_F(FileOperations, MoveWithinAFileSystemRenames) {
+  WriteFile(SourcePath("m"), "moved", 0640);
+  const struct stat before = StatusOf(SourcePath("m"));
+
+  ASSERT_EQ(ZwilMoveFile("m", (source_ + "/").c_str(), target_.c_str()), ZWIL_OK);
+
+  EXPECT_FALSE(Exists(SourcePath("m")));
+  const struct stat after = StatusOf(TargetPath("m"));
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file under its new name, not a copy
+  EXPECT_EQ(ReadFile(TargetPath("m")), "moved");
+}
+
+TEST_F(FileOperations, NullArgumentsAreRefused) {
+  WriteFile(SourcePath("a"), "a");
+  const char* source = source_.c_str();
+  const char* target = target_.c_str();
+  for (const NamedOperation& operation : kCopyAndMove) {
+    SCOPED_TRACE(operation.Name);
+    EXPECT_EQ(operation.Run(nullptr, source, target), ZWIL_FAILED);
+    EXPECT_EQ(operation.Run("a", nullptr, target), ZWIL_FAILED);
+    EXPECT_EQ(operation.Run("a", source, nullptr), ZWIL_FAILED);
+    EXPECT_TRUE(Exists(SourcePath("a")));
+    EXPECT_FALSE(Exists(TargetPath("a")));
+  }
+}
+
+TEST_F(FileOperations, PathsBeyond260BytesAreRefusedAndNothingIsTouched) {
+  const std::string deep = scratch_.MakeDirectoryLongerThan(ZWIL_MAX_PATH);
+  WriteFile(deep + "/f", "deep");
+  WriteFile(SourcePath("f"), "shallow");
+
+  EXPECT_EQ(ZwilDeleteFile("f", deep.c_str()), ZWIL_FAILED);
+  for (const NamedOperation& operation : kCopyAndMove) {
+    SCOPED_TRACE(operation.Name);
+    EXPECT_EQ(operation.Run("f", deep.c_str(), target_.c_str()), ZWIL_FAILED);
+    EXPECT_FALSE(Exists(TargetPath("f")));
+    EXPECT_EQ(operation.Run("f", source_.c_str(), deep.c_str()), ZWIL_FAILED);
+    EXPECT_EQ(ReadFile(SourcePath("f")), "shallow");
+  }
+  EXPECT_EQ(ReadFile(deep + "/f"), "deep");
+}
+
+TEST_F(FileOperations, CopyFailingPartWayLeavesNoFile) {
+  const std::string data = PatternedData(512 * 1024);
+  WriteFile(SourcePath("big"), data);
+  const int32_t result = RunWithFileSizeLimit(
+      64 * 1024, [&] { return ZwilCopyFile("big", source_.c_str(), target_.c_str()); });
+  EXPECT_EQ(result, ZWIL_FAILED);
+  EXPECT_FALSE(Exists(TargetPath("big")));
+  EXPECT_EQ(ReadFile(SourcePath("big")), data);
+}
+
+// A move between a directory on disk and one in memory (/dev/shm), which rename cannot do.
+class CrossFileSystemMove : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    struct stat memory = {};
+    struct stat disk = {};
+    if (::stat("/dev/shm", &memory) != 0 || ::stat(disk_.Path().c_str(), &disk) != 0 ||
+        memory.st_dev == disk.st_dev) {
+      GTEST_SKIP() << "/dev/shm and /tmp are not two file systems here";
+    }
+    memory_.emplace("/dev/shm");
+  }
+
+  struct Direction {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+  };
+  std::vector<Direction> Directions() const {
+    return {{"disk to memory", disk_.Path(), memory_->Path()},
+            {"memory to disk", memory_->Path(), disk_.Path()}};
+  }
+
+  ScratchDirectory disk_;
+  std::optional<ScratchDirectory> memory_;
+};
+
+TEST_F(CrossFileSystemMove, CopiesWithPermissionBitsAndTimesThenRemovesTheSource) {
+  const std::string data = PatternedData(300 * 1024 + 3);
+  const timespec modified = {1300000000, 555000111};
+  for (const Direction& direction : Directions()) {
+    SCOPED_TRACE(direction.Name);
+    const std::string from = direction.Source + "/moving";
+    const std::string to = direction.Target + "/moving";
+    WriteFile(from, data, 0751);
+    SetTimes(from, modified, modified);
+
+    ASSERT_EQ(ZwilMoveFile("moving", direction.Source.c_str(), direction.Target.c_str()), ZWIL_OK);
+
+    EXPECT_FALSE(Exists(from));
+    EXPECT_EQ(ReadFile(to), data);
+    const struct stat moved = StatusOf(to);
+    EXPECT_EQ(moved.st_mode & 07777, 0751u);
+    ExpectSameTime(moved.st_mtim, modified);
+    ASSERT_EQ(::unlink(to.c_str()), 0);
+  }
+}
+
+TEST_F(CrossFileSystemMove, NeverReplacesAnExistingFile) {
+  for (const Direction& direction : Directions()) {
+    SCOPED_TRACE(direction.Name);
+    WriteFile(direction.Source + "/a", "new");
+    WriteFile(direction.Target + "/a", "old");
+    EXPECT_EQ(ZwilMoveFile("a", direction.Source.c_str(), direction.Target.c_str()), ZWIL_FAILED);
+    EXPECT_EQ(ReadFile(direction.Source + "/a"), "new");
+    EXPECT_EQ(ReadFile(direction.Target + "/a"), "old");
+    ASSERT_EQ(::unlink((direction.Source + "/a").c_str()), 0);
+    ASSERT_EQ(::unlink((direction.Target + "/a").c_str()), 0);
+  }
+}
+
+TEST_F(CrossFileSystemMove, FailingPartWayKeepsTheSourceAndLeavesNoCopy) {
+  const std::string data = PatternedData(512 * 1024);
+  for (const Direction& direction : Directions()) {
+    SCOPED_TRACE(direction.Name);
+    WriteFile(direction.Source + "/big", data);
+    const int32_t result = RunWithFileSizeLimit(64 * 1024, [&] {
+      return ZwilMoveFile("big", direction.Source.c_str(), direction.Target.c_str());
+    });
+    EXPECT_EQ(result, ZWIL_FAILED);
+    EXPECT_FALSE(Exists(direction.Target + "/big"));
+    EXPECT_EQ(ReadFile(direction.Source + "/big"), data);
+    ASSERT_EQ(::unlink((direction.Source + "/big").c_str()), 0);
+  }
+}
+
+TEST(FileOperationsThreads, CopyMoveAndDeleteRunOnManyThreadsAtOnce) {
+  ScratchDirectory scratch;
+  const std::string source = scratch.MakeDirectory("source");
+  const std::string copies = scratch.MakeDirectory("copies");
+  const std::string moved = scratch.MakeDirectory("moved");
+  constexpr int kThreads = 4;
+  constexpr int kFilesEach = 25;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int f = 0; f < kFilesEach; ++f) {
+      const std::string name = std::to_string(t) + "-" + std::to_string(f);
+      WriteFile(source + "/" + name, PatternedData(1000 + f));
+    }
+  }
+
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int f = 0; f < kFilesEach; ++f) {
+        const std::string name = std::to_string(t) + "-" + std::to_string(f);
+        if (ZwilCopyFile(name.c_str(), source.c_str(), copies.c_str()) != ZWIL_OK ||
+            ZwilMoveFile(name.c_str(), copies.c_str(), moved.c_str()) != ZWIL_OK ||
+            ZwilDeleteFile(name.c_str(), source.c_str()) != ZWIL_OK) {
+          ++failures[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    for (int f = 0; f < kFilesEach; ++f) {
+      const std::string name = std::to_string(t) + "-" + std::to_string(f);
+      EXPECT_FALSE(Exists(source + "/" + name));
+      EXPECT_FALSE(Exists(copies + "/" + name));
+      EXPECT_EQ(ReadFile(moved + "/" + name), PatternedData(1000 + f));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zwil::testing
