@@ -1,7 +1,7 @@
 // Grouping of a million file records as the engine's grouping step does it after the walk:
-// records in 256 buckets by the first byte of the folded name, each bucket stable-sorted in
-// record order (RecordLess of file_entry.h), then adjacent records compared and every member of
-// a run of two or more appended to the results.
+// pointers to the records in 256 buckets by the first byte of the folded name, each bucket
+// stable-sorted in record order (RecordLess of file_entry.h), the members of runs of two or more
+// counted so that the results are sized once, then appended to the results.
 //
 // The engine's step is a private member of its search object, so this benchmark repeats its
 // loop over the engine's own record type and order. BM_SearchTree runs a whole search through
@@ -24,7 +24,7 @@
 namespace {
 
 using zwil::FileEntry;
-using Buckets = std::array<std::vector<FileEntry>, 256>;
+using Buckets = std::array<std::vector<const FileEntry*>, 256>;
 
 constexpr std::size_t kEntries = 1'000'000;
 
@@ -33,6 +33,7 @@ constexpr std::size_t kEntries = 1'000'000;
 struct MillionRecords {
   std::vector<std::string> names;
   std::vector<std::string> folded;
+  std::vector<FileEntry> entries;
   Buckets buckets;
 
   MillionRecords() {
@@ -50,13 +51,14 @@ struct MillionRecords {
       folded.push_back(zwil::bench::FoldAscii(name));
       names.push_back(std::move(name));
     }
+    entries.resize(kEntries);
     for (std::size_t i = 0; i < kEntries; ++i) {
-      FileEntry entry;
-      entry.FileName = names[i];
-      entry.FoldedName = folded[i];
+      FileEntry& entry = entries[i];
+      entry.FileName = names[i].c_str();
+      entry.FoldedName = folded[i].c_str();
       entry.Directory = "/some/directory";
       entry.Size = static_cast<std::int64_t>(random.Below(101));
-      buckets[static_cast<unsigned char>(folded[i].front())].push_back(entry);
+      buckets[static_cast<unsigned char>(folded[i].front())].push_back(&entry);
     }
   }
 };
@@ -66,8 +68,12 @@ const MillionRecords& Records() {
   return records;
 }
 
-bool SameFile(const FileEntry& a, const FileEntry& b, int mode) {
-  return a.FoldedName == b.FoldedName && (mode == 0 || a.Size == b.Size);
+bool SameFile(const FileEntry* a, const FileEntry* b, int mode) {
+  return zwil::CompareFoldedNames(*a, *b) == 0 && (mode == 0 || a->Size == b->Size);
+}
+
+bool PointerLess(const FileEntry* a, const FileEntry* b) {
+  return zwil::RecordLess(*a, *b);
 }
 
 void BM_GroupMillionEntries(benchmark::State& state) {
@@ -77,11 +83,21 @@ void BM_GroupMillionEntries(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Buckets buckets = pristine;
-    std::vector<FileEntry> results;
+    std::vector<const FileEntry*> results;
     state.ResumeTiming();
+    std::size_t members = 0;
     for (auto& bucket : buckets) {
       if (bucket.size() < 2) continue;
-      std::stable_sort(bucket.begin(), bucket.end(), zwil::RecordLess);
+      std::stable_sort(bucket.begin(), bucket.end(), PointerLess);
+      bool groupOpen = false;
+      for (std::size_t i = 1; i < bucket.size(); ++i) {
+        const bool same = SameFile(bucket[i - 1], bucket[i], mode);
+        members += same ? (groupOpen ? 1 : 2) : 0;
+        groupOpen = same;
+      }
+    }
+    results.reserve(members);
+    for (const auto& bucket : buckets) {
       bool noGroupOpen = true;
       for (std::size_t i = 1; i < bucket.size(); ++i) {
         if (SameFile(bucket[i - 1], bucket[i], mode)) {
@@ -100,7 +116,7 @@ void BM_GroupMillionEntries(benchmark::State& state) {
     buckets = {};
     state.ResumeTiming();
   }
-  state.counters["grouped"] = static_cast<double>(grouped);
+  state.SetLabel(std::to_string(grouped) + " records grouped");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntries));
 }
 BENCHMARK(BM_GroupMillionEntries)
@@ -126,7 +142,7 @@ void BM_SearchTree(benchmark::State& state) {
     records = ZwilGetDuplicatedFileInfoSize();
   }
   ZwilDestroyObj();
-  state.counters["records"] = records;
+  state.SetLabel(std::to_string(records) + " records");
 }
 BENCHMARK(BM_SearchTree)
     ->ArgName("mode")
