@@ -148,6 +148,7 @@ BENCHMARK(BM_SearchTree)
     ->ArgName("mode")
     ->Arg(ZWIL_MATCH_NAME)
     ->Arg(ZWIL_MATCH_SIZE)
+    ->Arg(ZWIL_MATCH_CONTENT)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
