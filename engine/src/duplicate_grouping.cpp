@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "debug_output.h"
+#include "record_sort.h"
 #include "result_records.h"
 #include "search_engine.h"
 
@@ -118,12 +119,11 @@ void SearchEngine::InsertIncrementally(FileEntry* entry) {
 void SearchEngine::ReportToCallback(const FileEntry& entry) {
   if (Callback == nullptr) return;
   DuplicatedFileInfo record;
-  BuildDuplicatedFileInfo(record, entry);
+  callbackRecords_.BuildDuplicatedFileInfo(record, entry);
   Callback(1, &record, &Progress);
 }
 
-bool SearchEngine::IsSameFile(const FileEntry& a, const FileEntry& b) const {
-  if (CompareFoldedNames(a, b) != 0) return false;
+bool SearchEngine::IsSameBeyondName(const FileEntry& a, const FileEntry& b) const {
   if (CompareMode == 0) return true;
   if (a.Size != b.Size) return false;
   if (CompareMode == 1) return true;
@@ -133,23 +133,13 @@ bool SearchEngine::IsSameFile(const FileEntry& a, const FileEntry& b) const {
 
 int SearchEngine::GroupDuplicates() {
   if (SearchKind != 1) return -1;
-  // Sort every bucket first, so that the results can be sized once.
-  std::size_t members = 0;
   for (auto& bucket : NameBuckets) {
     if (bucket.size() < 2) continue;
-    std::stable_sort(bucket.begin(), bucket.end(), RecordPointerLess);
-    bool groupOpen = false;
-    for (std::size_t i = 1; i < bucket.size(); ++i) {
-      const bool same = IsSameFile(*bucket[i - 1], *bucket[i]);
-      members += same ? (groupOpen ? 1 : 2) : 0;
-      groupOpen = same;
-    }
-  }
-  Results.reserve(Results.size() + members);
-  for (const auto& bucket : NameBuckets) {
+    // Equal ranks mean equal folded names, so the names need no comparing here.
+    const std::vector<std::uint32_t> nameRanks = SortInRecordOrder(bucket);
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
-      if (IsSameFile(*bucket[i - 1], *bucket[i])) {
+      if (nameRanks[i - 1] == nameRanks[i] && IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
         if (noGroupOpen) {
           AppendResult(*bucket[i - 1]);
           noGroupOpen = false;

@@ -21,6 +21,7 @@
 #include "entry_store.h"
 #include "file_entry.h"
 #include "name_folding.h"
+#include "result_records.h"
 #include "search_conditions.h"
 #include "text_storage.h"
 #include "zwilscan.h"
@@ -120,7 +121,8 @@ class SearchEngine {
   void InsertIncrementally(FileEntry* entry);
   void CatchUpIncrementalIndex(std::uint8_t bucket);
   int GroupDuplicates();
-  bool IsSameFile(const FileEntry& a, const FileEntry& b) const;
+  // The duplicate test of the criterion for two files whose folded names are equal.
+  bool IsSameBeyondName(const FileEntry& a, const FileEntry& b) const;
   void AppendResult(const FileEntry& entry);
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, const char* fullPath);
@@ -148,6 +150,9 @@ class SearchEngine {
   SearchCallback Callback = nullptr;
   std::unique_ptr<CCRC32> Checksum;
 
+  // Record builders of the caller's thread (results) and of the search thread (callbacks).
+  RecordBuilder resultRecords_;
+  RecordBuilder callbackRecords_;
   // Guards CurrentResult and Progress against the caller's copies.
   mutable std::mutex liveRecordsMutex_;
   CodePage codePage_ = CodePage::SingleByte;
