@@ -1,12 +1,11 @@
 // Grouping of a million file records as the engine's grouping step does it after the walk:
-// pointers to the records in 256 buckets by the first byte of the folded name, each bucket
-// stable-sorted in record order (RecordLess of file_entry.h), the members of runs of two or more
-// counted so that the results are sized once, then appended to the results.
+// pointers to the records in 256 buckets by the first byte of the folded name, each bucket put
+// in record order by the engine's SortInRecordOrder (record_sort.h), then adjacent records of
+// equal name rank (and, in the size criterion, equal size) appended to the results.
 //
-// The engine's step is a private member of its search object, so this benchmark repeats its
-// loop over the engine's own record type and order. BM_SearchTree runs a whole search through
-// the C interface on an existing tree (ZWIL_BENCH_TREE, e.g. a tree of bench/run) for a figure
-// that includes the walk.
+// The loop around the sort is a private member of the engine's search object, so this
+// benchmark repeats it. BM_SearchTree runs a whole search through the C interface on an
+// existing tree (ZWIL_BENCH_TREE, e.g. a tree of bench/run) for a figure that includes the walk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,12 +18,13 @@
 
 #include "file_entry.h"
 #include "name_vocabulary.h"
+#include "record_sort.h"
 #include "zwilscan.h"
 
 namespace {
 
 using zwil::FileEntry;
-using Buckets = std::array<std::vector<const FileEntry*>, 256>;
+using Buckets = std::array<std::vector<FileEntry*>, 256>;
 
 constexpr std::size_t kEntries = 1'000'000;
 
@@ -68,14 +68,6 @@ const MillionRecords& Records() {
   return records;
 }
 
-bool SameFile(const FileEntry* a, const FileEntry* b, int mode) {
-  return zwil::CompareFoldedNames(*a, *b) == 0 && (mode == 0 || a->Size == b->Size);
-}
-
-bool PointerLess(const FileEntry* a, const FileEntry* b) {
-  return zwil::RecordLess(*a, *b);
-}
-
 void BM_GroupMillionEntries(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   const Buckets& pristine = Records().buckets;
@@ -85,22 +77,12 @@ void BM_GroupMillionEntries(benchmark::State& state) {
     Buckets buckets = pristine;
     std::vector<const FileEntry*> results;
     state.ResumeTiming();
-    std::size_t members = 0;
     for (auto& bucket : buckets) {
       if (bucket.size() < 2) continue;
-      std::stable_sort(bucket.begin(), bucket.end(), PointerLess);
-      bool groupOpen = false;
-      for (std::size_t i = 1; i < bucket.size(); ++i) {
-        const bool same = SameFile(bucket[i - 1], bucket[i], mode);
-        members += same ? (groupOpen ? 1 : 2) : 0;
-        groupOpen = same;
-      }
-    }
-    results.reserve(members);
-    for (const auto& bucket : buckets) {
+      const std::vector<std::uint32_t> ranks = zwil::SortInRecordOrder(bucket);
       bool noGroupOpen = true;
       for (std::size_t i = 1; i < bucket.size(); ++i) {
-        if (SameFile(bucket[i - 1], bucket[i], mode)) {
+        if (ranks[i - 1] == ranks[i] && (mode == 0 || bucket[i - 1]->Size == bucket[i]->Size)) {
           if (noGroupOpen) results.push_back(bucket[i - 1]);
           noGroupOpen = false;
           results.push_back(bucket[i]);
