@@ -115,29 +115,36 @@ void GroupWriter::Write(const Group& group) {
   for (const auto& record : group) {
     const std::string_view name = Field(record.FileName, sizeof record.FileName);
     const std::string_view directory = Field(record.Directory, sizeof record.Directory);
-    const std::string_view modified =
-        Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
-    const std::string size = std::to_string(SizeOf(record));
     switch (form_) {
       case OutputForm::Plain:
-        text += FullPath(record);
+        // The path as FullPath() gives it, appended in place.
+        text += directory;
+        if (!directory.empty() && directory.back() != '/') text += '/';
+        text += name;
         if (details_) {
           text += '\t';
-          text += size;
+          text += std::to_string(SizeOf(record));
           text += '\t';
-          text += modified;
+          text += Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
         }
         text += '\n';
         break;
       case OutputForm::Json:
         text += "{\"group\":" + number + ",\"name\":" + JsonString(name) +
                 ",\"directory\":" + JsonString(directory) +
-                ",\"size\":" + (attributesRead_ ? size : "null") +
-                ",\"modified\":" + (attributesRead_ ? JsonString(modified) : "null") + "}\n";
+                ",\"size\":" + (attributesRead_ ? std::to_string(SizeOf(record)) : "null") +
+                ",\"modified\":" +
+                (attributesRead_
+                     ? JsonString(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
+                     : "null") +
+                "}\n";
         break;
       case OutputForm::Csv:
         text += number + "," + CsvField(name) + "," + CsvField(directory) + "," +
-                (attributesRead_ ? size : "") + "," + (attributesRead_ ? CsvField(modified) : "") +
+                (attributesRead_ ? std::to_string(SizeOf(record)) : "") + "," +
+                (attributesRead_
+                     ? CsvField(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
+                     : "") +
                 "\r\n";
         break;
     }
