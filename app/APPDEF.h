@@ -1,0 +1,49 @@
+// The program's constant texts.
+#pragma once
+
+namespace APPDEF {
+
+// The window's caption, and the name a second instance gives in its refusal.
+inline constexpr char ProductTitle[] = "KVvoradazeraz";
+// The application title; also both names given to the operation log.
+inline constexpr char ProductShortName[] = "Zwil";
+// Names the lock that keeps one instance per user session.
+inline constexpr char InstanceMutexName[] = "{6B1E0F3A-58C2-4D7E-9A41-2F0C7D5B3E96}";
+// Follows ProductTitle in the message of a second instance.
+inline constexpr char AlreadyRunningText[] = "は既に実行されています。";
+
+// The status line through a search run, in the order the run shows them.
+inline constexpr char StatusSearchStarting[] = "検索を開始します.";
+inline constexpr char StatusSettingExtensions[] = "拡張子を指定しています...";
+inline constexpr char StatusSettingDirectories[] = "検索ディレクトリを指定しています...";
+inline constexpr char StatusSearchingFiles[] = "ファイルを検索しています...";
+inline constexpr char StatusCheckingDuplicates[] = "重複ファイルをチェックしています...";
+inline constexpr char StatusShowingDuplicates[] = "重複ファイルを表示しています...";
+inline constexpr char StatusSearchFinished[] = "検索を終了しました";
+
+inline constexpr char ResultAllocationFailedText[] =
+    "Cannot allocate duplicated file information buffer.";
+
+// Operation log lines of a message and of the button that closed it: prefix + text + suffix.
+inline constexpr char LogMessagePrefix[] = "メッセージ出力：[";
+inline constexpr char LogMessageSuffix[] = "]";
+inline constexpr char LogButtonPrefix[] = "メッセージダイアログボタン：[";
+inline constexpr char LogButtonSuffix[] = "]クリック";
+
+// Captions of the message box by kind (warning, error, information, confirmation); the custom
+// kind takes ProductShortName.
+inline constexpr char MessageCaptionWarning[] = "警告";
+inline constexpr char MessageCaptionError[] = "エラー";
+inline constexpr char MessageCaptionInformation[] = "情報";
+inline constexpr char MessageCaptionConfirmation[] = "確認";
+
+// Title of the directory choosers.
+inline constexpr char SelectSearchDirectoryTitle[] = "検索ディレクトリ指定";
+
+// Titles of the result grid's columns.
+inline constexpr char ColumnFileName[] = "ファイル名";
+inline constexpr char ColumnSize[] = "サイズ";
+inline constexpr char ColumnLastWriteTime[] = "更新日時";
+inline constexpr char ColumnPath[] = "パス";
+
+}  // namespace APPDEF

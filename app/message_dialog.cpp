@@ -1,0 +1,192 @@
+#include "message_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "APPDEF.h"
+#include "fonts.h"
+
+namespace zwil {
+namespace {
+
+QString Caption(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Warning:
+      return QString::fromUtf8(APPDEF::MessageCaptionWarning);
+    case MessageKind::Error:
+      return QString::fromUtf8(APPDEF::MessageCaptionError);
+    case MessageKind::Information:
+      return QString::fromUtf8(APPDEF::MessageCaptionInformation);
+    case MessageKind::Confirmation:
+      return QString::fromUtf8(APPDEF::MessageCaptionConfirmation);
+    case MessageKind::Custom:
+      break;
+  }
+  return QString::fromUtf8(APPDEF::ProductShortName);
+}
+
+// The icon of a kind; the custom kind has none.
+bool IconOf(MessageKind kind, QStyle::StandardPixmap& icon) {
+  switch (kind) {
+    case MessageKind::Warning:
+      icon = QStyle::SP_MessageBoxWarning;
+      return true;
+    case MessageKind::Error:
+      icon = QStyle::SP_MessageBoxCritical;
+      return true;
+    case MessageKind::Information:
+      icon = QStyle::SP_MessageBoxInformation;
+      return true;
+    case MessageKind::Confirmation:
+      icon = QStyle::SP_MessageBoxQuestion;
+      return true;
+    case MessageKind::Custom:
+      break;
+  }
+  return false;
+}
+
+// The label of a button in the user's language, as Qt's own dialogs spell it.
+QString ButtonText(MessageButton button) {
+  QDialogButtonBox::StandardButton standard = QDialogButtonBox::NoButton;
+  switch (button) {
+    case MessageButton::Yes:
+      standard = QDialogButtonBox::Yes;
+      break;
+    case MessageButton::No:
+      standard = QDialogButtonBox::No;
+      break;
+    case MessageButton::Ok:
+      standard = QDialogButtonBox::Ok;
+      break;
+    case MessageButton::Cancel:
+      standard = QDialogButtonBox::Cancel;
+      break;
+    case MessageButton::Abort:
+      standard = QDialogButtonBox::Abort;
+      break;
+    case MessageButton::Retry:
+      standard = QDialogButtonBox::Retry;
+      break;
+    case MessageButton::Ignore:
+      standard = QDialogButtonBox::Ignore;
+      break;
+    case MessageButton::NoToAll:
+      standard = QDialogButtonBox::NoToAll;
+      break;
+    case MessageButton::YesToAll:
+      standard = QDialogButtonBox::YesToAll;
+      break;
+    case MessageButton::Help:
+      standard = QDialogButtonBox::Help;
+      break;
+    case MessageButton::All:
+      return QStringLiteral("&All");  // Qt has no standard "All"
+  }
+  QDialogButtonBox scratch;
+  return scratch.addButton(standard)->text();
+}
+
+}  // namespace
+
+MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButtonSet buttons,
+                             QWidget* parent)
+    : QDialog(parent) {
+  setModal(true);
+  setWindowTitle(Caption(kind));
+  setFont(MessageFont());
+  // The caption offers only the close button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* message_row = new QHBoxLayout;
+  message_row->setSpacing(16);
+  QStyle::StandardPixmap icon_kind;
+  if (IconOf(kind, icon_kind)) {
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("MessageIcon"));
+    const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(icon_kind, nullptr, this).pixmap(extent, extent));
+    icon->setAlignment(Qt::AlignTop);
+    message_row->addWidget(icon);
+  }
+  auto* label = new QLabel(this);
+  label->setObjectName(QStringLiteral("MessageText"));
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  message_row->addWidget(label, 1);
+
+  auto* button_row = new QHBoxLayout;
+  button_row->addStretch(1);
+  for (MessageButton button : ShownMessageButtons(buttons)) {
+    auto* push = new QPushButton(ButtonText(button), this);
+    push->setAutoDefault(false);
+    const std::int32_t code = MessageButtonResult(button);
+    connect(push, &QPushButton::clicked, this, [this, code] {
+      result_code_ = code;
+      done(code);
+    });
+    buttons_[button] = push;
+    button_row->addWidget(push);
+  }
+  button_row->addStretch(1);
+  if (auto chosen = DefaultMessageButton(buttons)) {
+    buttons_[*chosen]->setDefault(true);
+    buttons_[*chosen]->setAutoDefault(true);
+  }
+  if (auto chosen = EscapeMessageButton(buttons)) escape_button_ = buttons_[*chosen];
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addLayout(message_row);
+  layout->addSpacing(8);
+  layout->addLayout(button_row);
+}
+
+QPushButton* MessageDialog::Button(MessageButton button) const {
+  const auto found = buttons_.find(button);
+  return found == buttons_.end() ? nullptr : found->second;
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    if (escape_button_ != nullptr) escape_button_->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void MessageDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen, whatever window asked.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  for (const auto& [button, push] : buttons_) {
+    if (push->isDefault()) push->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void MessageDialog::reject() {
+  result_code_ = kCloseBoxResult;
+  QDialog::reject();
+}
+
+std::int32_t SkinMessageBox::Show(QWidget* owner, const QString& text, MessageKind kind,
+                                  MessageButtonSet buttons) {
+  MessageDialog dialog(text, kind, buttons, owner);
+  dialog.exec();
+  return dialog.ResultCode();
+}
+
+}  // namespace zwil
