@@ -34,7 +34,7 @@ std::string UsageText() {
          "                   one per byte.\n"
          "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
          "                   fields quoted when they hold a comma, quote or line break)\n"
-         "  --quiet, -q      no progress line and no notes, only errors on standard error\n"
+         "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"

@@ -42,17 +42,20 @@ std::size_t TerminalWidth() {
   return 80;
 }
 
-// The one-line progress display on a terminal.
-void ShowProgress(const SearchInfo& info, const DuplicatedFileInfo& current) {
+// The one-line progress display on a terminal: files met, duplicates, current directory.
+void ShowProgress(const SearchInfo& info) {
   std::string line = "files " + std::to_string(info.FileCount) + ", duplicates " +
                      std::to_string(info.DuplicateCount) + "  ";
-  std::string path(current.Directory, ::strnlen(current.Directory, sizeof current.Directory));
+  // The engine shows the directory as its listing pattern, the path joined with "*.*".
+  std::string directory(info.SearchPath, ::strnlen(info.SearchPath, sizeof info.SearchPath));
+  if (directory.ends_with("*.*")) directory.resize(directory.size() - 3);
+  if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   const std::size_t width = TerminalWidth() - 1;
   if (line.size() < width) {
     const std::size_t room = width - line.size();
-    // Keep the end of the path, which names the file.
-    if (path.size() > room) path = "..." + path.substr(path.size() - room + 3);
-    line += path;
+    // Keep the end of the path, which names the deepest directory.
+    if (directory.size() > room) directory = "..." + directory.substr(directory.size() - room + 3);
+    line += directory;
   }
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
 }
@@ -82,10 +85,8 @@ bool RunSearch(const Options& options, const std::vector<std::string>& directori
     }
     if (showProgress && std::chrono::steady_clock::now() >= nextRedraw) {
       SearchInfo info{};
-      DuplicatedFileInfo current{};
-      ZwilGetCurrentSearchResult(&current);
       ZwilGetCurrentSearchInfo(&info);
-      ShowProgress(info, current);
+      ShowProgress(info);
       nextRedraw += kRedraw;
     }
     std::this_thread::sleep_for(kPoll);
@@ -160,10 +161,8 @@ int main(int argc, char** argv) {
   ZwilDestroyObj();
   std::cout.flush();
   if (!completed) {
-    if (!options->quiet) {
-      std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
-                   "before the stop\n";
-    }
+    std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
+                 "before the stop\n";
     return 130;
   }
   return status;

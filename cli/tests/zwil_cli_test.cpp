@@ -164,7 +164,7 @@ TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
   EXPECT_LT(printed, 300u);
 }
 
-TEST(ZwilCli, QuietCancellationLeavesOnlyTheExitStatus) {
+TEST(ZwilCli, QuietCancellationStillSaysItWasCancelled) {
   TempTree tree;
   for (int i = 0; i < 300; ++i) {
     const std::string path = tree.File("d" + std::to_string(i) + "/big.img");
@@ -173,7 +173,9 @@ TEST(ZwilCli, QuietCancellationLeavesOnlyTheExitStatus) {
   const Outcome outcome =
       RunCli(tree, {"--match", "content", "--quiet", tree.Root()}, std::chrono::milliseconds(300));
   EXPECT_EQ(outcome.status, 130) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err,
+            "zwil-cli: search cancelled; the groups above are among the files met before the "
+            "stop\n");
 }
 
 }  // namespace
