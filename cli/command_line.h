@@ -17,6 +17,7 @@ struct Options {
   std::int32_t extensionType = 0;       // 0 none, 1 only these, 2 all but these
   std::vector<std::string> directories;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; nullopt with `error` set when the arguments are not usable.
@@ -25,5 +26,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
 
 // The usage text.
 std::string UsageText();
+
+// The --version text: the program's version and that of the engine library it was built with.
+std::string VersionText();
 
 }  // namespace zwil::cli
