@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "zwil_version.h"
+
 namespace zwil::cli {
 namespace {
 
@@ -36,9 +38,16 @@ std::string UsageText() {
          "                   fields quoted when they hold a comma, quote or line break)\n"
          "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
          "  --help           this text\n"
+         "  --version        the versions of zwil-cli and of the engine library\n"
          "\n"
          "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"
          "2 usage error, 130 cancelled with Ctrl-C.\n";
+}
+
+std::string VersionText() {
+  return "zwil-cli (" ZWIL_PRODUCT_NAME ") " ZWIL_FILE_VERSION
+         "\n"
+         "zwilscan " ZWILSCAN_VERSION " (" ZWILSCAN_COMMENT ")\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments,
@@ -69,6 +78,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       optionsEnded = true;
     } else if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
     } else if (name == "--details") {
       options.details = true;
     } else if (name == "--quiet" || name == "-q") {
@@ -109,7 +120,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       return std::nullopt;
     }
   }
-  if (!options.help && options.directories.empty()) {
+  if (!options.help && !options.version && options.directories.empty()) {
     error = "no directory given";
     return std::nullopt;
   }

@@ -26,6 +26,7 @@ struct Options {
   OutputForm output = OutputForm::Plain;
   bool quiet = false;  // no progress line and no notes on standard error, only errors
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; nullopt with `error` set when the arguments are not usable.
@@ -34,5 +35,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
 
 // The usage text.
 std::string UsageText();
+
+// The --version text: the program's version and that of the engine library it was built with.
+std::string VersionText();
 
 }  // namespace zwil::cli

@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options->version) {
+    std::cout << VersionText();
+    return 0;
+  }
 
   int status = 0;
   std::vector<std::string> directories;

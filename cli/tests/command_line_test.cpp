@@ -33,6 +33,16 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
 }
 
+TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
+  for (const auto* flag : {"--help", "-h", "--version"}) {
+    std::string error;
+    const auto options = ParseCommandLine({flag}, error);
+    ASSERT_TRUE(options) << flag << ": " << error;
+    EXPECT_EQ(options->help, std::string(flag) != "--version") << flag;
+    EXPECT_EQ(options->version, std::string(flag) == "--version") << flag;
+  }
+}
+
 TEST(ParseCommandLine, RefusesUnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {},

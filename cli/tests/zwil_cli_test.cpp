@@ -148,6 +148,14 @@ TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
   EXPECT_EQ(outcome.status, 2);
 }
 
+TEST(ZwilCli, VersionNamesTheProgramAndTheEngineLibrary) {
+  TempTree tree;
+  const Outcome outcome = RunCli(tree, {"--version", tree.Path("not-searched")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "zwil-cli (Zwil) 1.0.0.37\nzwilscan 1.0.2.7 (Zwil Support Library)\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
 TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
   // Many large sparse files of one name and size: checksumming them all takes seconds.
   TempTree tree;
