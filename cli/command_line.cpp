@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "zwil_version.h"
+
 namespace zwil::cli {
 namespace {
 
@@ -17,7 +19,7 @@ std::vector<std::string> SplitList(const std::string& list) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zwil-cli [--match name|size|content] [--details]\n"
+  return "usage: zwil-cli [--match name|size|content] [--details] [--json | --csv] [--quiet]\n"
          "                [--ext LIST | --exclude-ext LIST] DIR...\n"
          "\n"
          "Lists the files under DIR... that have duplicates, one group after another.\n"
@@ -27,16 +29,32 @@ std::string UsageText() {
          "  --details        also print each file's size in bytes and modification time\n"
          "  --ext LIST       only files with these extensions (comma-separated: txt,jpg)\n"
          "  --exclude-ext LIST  all files but those with these extensions\n"
+         "  --json           one JSON object a line per file: group (numbered from 1), name,\n"
+         "                   directory, size, modified; size and modified are null when not\n"
+         "                   read (--match name without --details). Bytes of a name or\n"
+         "                   directory that are not UTF-8 are written as \\udc80-\\udcff,\n"
+         "                   one per byte.\n"
+         "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
+         "                   fields quoted when they hold a comma, quote or line break)\n"
+         "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
          "  --help           this text\n"
+         "  --version        the versions of zwil-cli and of the engine library\n"
          "\n"
          "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"
          "2 usage error, 130 cancelled with Ctrl-C.\n";
+}
+
+std::string VersionText() {
+  return "zwil-cli (" ZWIL_PRODUCT_NAME ") " ZWIL_FILE_VERSION
+         "\n"
+         "zwilscan " ZWILSCAN_VERSION " (" ZWILSCAN_COMMENT ")\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments,
                                         std::string& error) {
   Options options;
   bool filterGiven = false;
+  bool formGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -60,8 +78,20 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       optionsEnded = true;
     } else if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
     } else if (name == "--details") {
       options.details = true;
+    } else if (name == "--quiet" || name == "-q") {
+      options.quiet = true;
+    } else if (name == "--json" || name == "--csv") {
+      const OutputForm form = name == "--json" ? OutputForm::Json : OutputForm::Csv;
+      if (formGiven && options.output != form) {
+        error = "--json and --csv are not given together";
+        return std::nullopt;
+      }
+      formGiven = true;
+      options.output = form;
     } else if (name == "--match") {
       const auto match = takeValue();
       if (!match) return std::nullopt;
@@ -90,7 +120,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       return std::nullopt;
     }
   }
-  if (!options.help && options.directories.empty()) {
+  if (!options.help && !options.version && options.directories.empty()) {
     error = "no directory given";
     return std::nullopt;
   }

@@ -16,6 +16,7 @@
 
 #include "command_line.h"
 #include "duplicate_groups.h"
+#include "output_format.h"
 #include "zwilscan.h"
 
 namespace {
@@ -41,17 +42,20 @@ std::size_t TerminalWidth() {
   return 80;
 }
 
-// The one-line progress display on a terminal.
-void ShowProgress(const SearchInfo& info, const DuplicatedFileInfo& current) {
+// The one-line progress display on a terminal: files met, duplicates, current directory.
+void ShowProgress(const SearchInfo& info) {
   std::string line = "files " + std::to_string(info.FileCount) + ", duplicates " +
                      std::to_string(info.DuplicateCount) + "  ";
-  std::string path(current.Directory, ::strnlen(current.Directory, sizeof current.Directory));
+  // The engine shows the directory as its listing pattern, the path joined with "*.*".
+  std::string directory(info.SearchPath, ::strnlen(info.SearchPath, sizeof info.SearchPath));
+  if (directory.ends_with("*.*")) directory.resize(directory.size() - 3);
+  if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   const std::size_t width = TerminalWidth() - 1;
   if (line.size() < width) {
     const std::size_t room = width - line.size();
-    // Keep the end of the path, which names the file.
-    if (path.size() > room) path = "..." + path.substr(path.size() - room + 3);
-    line += path;
+    // Keep the end of the path, which names the deepest directory.
+    if (directory.size() > room) directory = "..." + directory.substr(directory.size() - room + 3);
+    line += directory;
   }
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
 }
@@ -68,21 +72,24 @@ bool RunSearch(const Options& options, const std::vector<std::string>& directori
     std::cerr << "zwil-cli: the search could not be started\n";
     return true;
   }
-  const bool showProgress = ::isatty(STDERR_FILENO) != 0;
+  const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) != 0;
+  // The end of the search is noticed within a poll; the display changes less often.
+  constexpr auto kPoll = std::chrono::milliseconds(2);
+  constexpr auto kRedraw = std::chrono::milliseconds(100);
+  auto nextRedraw = std::chrono::steady_clock::now();
   bool cancelled = false;
   while (ZwilIsSearching() != 0) {
     if (interrupted && !cancelled) {
       cancelled = true;
       if (ZwilIsActive() != 0) ZwilAbortFileSearching();
     }
-    if (showProgress) {
+    if (showProgress && std::chrono::steady_clock::now() >= nextRedraw) {
       SearchInfo info{};
-      DuplicatedFileInfo current{};
-      ZwilGetCurrentSearchResult(&current);
       ZwilGetCurrentSearchInfo(&info);
-      ShowProgress(info, current);
+      ShowProgress(info);
+      nextRedraw += kRedraw;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(kPoll);
   }
   if (showProgress) std::fprintf(stderr, "\r\033[K");
   return !cancelled && !interrupted;
@@ -106,22 +113,11 @@ void ForEachRun(Match match, UseRun useRun) {
   if (!run.empty()) useRun(run);
 }
 
-void PrintGroup(const Group& group, bool details) {
-  for (const auto& record : group) {
-    std::string line = FullPath(record);
-    if (details) {
-      line += '\t' + std::to_string(SizeOf(record)) + '\t' +
-              std::string(record.LastWriteTimeText,
-                          ::strnlen(record.LastWriteTimeText, sizeof record.LastWriteTimeText));
-    }
-    std::cout << line << '\n';
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  std::ios::sync_with_stdio(false);
   std::string error;
   const auto options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -130,6 +126,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << VersionText();
     return 0;
   }
 
@@ -147,26 +147,26 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   ZwilCreateObj();
   const bool completed = RunSearch(*options, directories);
-  bool first = true;
+  // Sizes and times are in the records when details were asked for or the criterion needs
+  // sizes.
+  GroupWriter writer(std::cout, options->output, options->details,
+                     options->details || options->match != Match::Name);
+  writer.Begin();
   ForEachRun(options->match, [&](const Group& run) {
-    std::vector<Group> groups{run};
-    if (options->match == Match::Content) {
-      std::vector<std::string> problems;
-      groups = SplitByContents(run, problems);
-      for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
-      if (!problems.empty()) status = 1;
+    if (options->match != Match::Content) {
+      writer.Write(run);
+      return;
     }
-    for (const Group& group : groups) {
-      if (!first) std::cout << '\n';
-      first = false;
-      PrintGroup(group, options->details);
-    }
+    std::vector<std::string> problems;
+    for (const Group& group : SplitByContents(run, problems)) writer.Write(group);
+    for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
+    if (!problems.empty()) status = 1;
   });
   ZwilDestroyObj();
   std::cout.flush();
   if (!completed) {
-    std::cerr << "zwil-cli: search cancelled; the groups above are among the files met before "
-                 "the stop\n";
+    std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
+                 "before the stop\n";
     return 130;
   }
   return status;

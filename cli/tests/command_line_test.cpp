@@ -15,12 +15,32 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   EXPECT_EQ(options->extensions, (std::vector<std::string>{"txt", "JPG"}));
   EXPECT_EQ(options->extensionType, 1);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(options->output, OutputForm::Plain);
+  EXPECT_FALSE(options->quiet);
+
+  options = ParseCommandLine({"--json", "--quiet", "a"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->output, OutputForm::Json);
+  EXPECT_TRUE(options->quiet);
+  options = ParseCommandLine({"--csv", "--csv", "a"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->output, OutputForm::Csv);
 
   options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->match, Match::Name);
   EXPECT_EQ(options->extensionType, 2);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
+}
+
+TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
+  for (const auto* flag : {"--help", "-h", "--version"}) {
+    std::string error;
+    const auto options = ParseCommandLine({flag}, error);
+    ASSERT_TRUE(options) << flag << ": " << error;
+    EXPECT_EQ(options->help, std::string(flag) != "--version") << flag;
+    EXPECT_EQ(options->version, std::string(flag) == "--version") << flag;
+  }
 }
 
 TEST(ParseCommandLine, RefusesUnusableArguments) {
@@ -31,6 +51,7 @@ TEST(ParseCommandLine, RefusesUnusableArguments) {
       {"--ext", "txt", "--exclude-ext", "log", "dir"},
       {"--frobnicate", "dir"},
       {"--details"},
+      {"--json", "--csv", "dir"},
   };
   for (const auto& arguments : cases) {
     std::string error;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,43 @@ TEST(ZwilCli, ContentCriterionPrintsOnlyByteIdenticalGroupsWithDetails) {
   EXPECT_NE(lines[0].find("\t4\t"), std::string::npos) << lines[0];  // size, then time
 }
 
+TEST(ZwilCli, JsonAndCsvCarryAwkwardNamesWhole) {
+  // A quote, a comma, a line break and a byte that is not UTF-8, in one name.
+  const std::string name = "say \"hi\",\ncaf\xe9";
+  TempTree tree;
+  tree.File("a/" + name, "12345");
+  tree.File("b/" + name, "12345");
+  Outcome outcome = RunCli(tree, {"--match", "size", "--json", "--quiet", tree.Root()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const std::string jsonName = "\"say \\\"hi\\\",\\ncaf\\udce9\"";
+  const std::string prefix = "{\"group\":1,\"name\":" + jsonName + ",\"directory\":";
+  // The two files come in the order the directory listing gave them.
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << outcome.out;
+  std::sort(lines.begin(), lines.end());
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i].substr(0, prefix.size()), prefix);
+    EXPECT_NE(
+        lines[i].find("\"" + tree.Path(i == 0 ? "a" : "b") + "\",\"size\":5,\"modified\":\"20"),
+        std::string::npos)
+        << lines[i];
+  }
+
+  outcome = RunCli(tree, {"--csv", tree.Root()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::string header = "group,name,directory,size,modified\r\n";
+  const std::string row = "1,\"say \"\"hi\"\",\ncaf\xe9\",";
+  EXPECT_EQ(outcome.out.substr(0, header.size()), header);
+  EXPECT_EQ(outcome.out.size(), header.size() + 2 * (row.size() + tree.Path("a").size() + 4));
+  for (const char* directory : {"a", "b"}) {
+    EXPECT_NE(outcome.out.find(row + tree.Path(directory) + ",,\r\n"), std::string::npos)
+        << outcome.out;
+  }
+}
+
 TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
   TempTree tree;
   tree.File("a/x");
@@ -108,6 +146,14 @@ TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
   EXPECT_NE(outcome.err.find("usage: zwil-cli"), std::string::npos);
   outcome = RunCli(tree, {});
   EXPECT_EQ(outcome.status, 2);
+}
+
+TEST(ZwilCli, VersionNamesTheProgramAndTheEngineLibrary) {
+  TempTree tree;
+  const Outcome outcome = RunCli(tree, {"--version", tree.Path("not-searched")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "zwil-cli (Zwil) 1.0.0.37\nzwilscan 1.0.2.7 (Zwil Support Library)\n");
+  EXPECT_EQ(outcome.err, "");
 }
 
 TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
@@ -124,6 +170,20 @@ TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
   std::size_t printed = 0;
   for (char c : outcome.out) printed += c == '\n';
   EXPECT_LT(printed, 300u);
+}
+
+TEST(ZwilCli, QuietCancellationStillSaysItWasCancelled) {
+  TempTree tree;
+  for (int i = 0; i < 300; ++i) {
+    const std::string path = tree.File("d" + std::to_string(i) + "/big.img");
+    ASSERT_EQ(::truncate(path.c_str(), 32 << 20), 0);
+  }
+  const Outcome outcome =
+      RunCli(tree, {"--match", "content", "--quiet", tree.Root()}, std::chrono::milliseconds(300));
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  EXPECT_EQ(outcome.err,
+            "zwil-cli: search cancelled; the groups above are among the files met before the "
+            "stop\n");
 }
 
 }  // namespace

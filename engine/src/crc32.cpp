@@ -44,13 +44,16 @@ bool CCRC32::Checksum(const char* path, std::uint32_t& crc) {
   }
   crc = 0;
   for (;;) {
-    const std::ptrdiff_t count = file_.Read(buffer.get(), buffer_size);
+    // Steps of buffer_size bytes, taken straight from the read-ahead block when there is one.
+    const unsigned char* data = buffer.get();
+    const std::ptrdiff_t count =
+        file_.HasBlock() ? file_.Lend(data, buffer_size) : file_.Read(buffer.get(), buffer_size);
     if (count < 0) {
       DebugOutput("CCRC32::file_crc read failed\n");
       return false;
     }
     if (count == 0) return true;
-    crc = Crc32Update(crc, buffer.get(), static_cast<std::size_t>(count));
+    crc = Crc32Update(crc, data, static_cast<std::size_t>(count));
   }
 }
 

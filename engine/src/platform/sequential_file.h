@@ -26,6 +26,12 @@ class SequentialFileReader {
   // reader stays failed until the next Open.
   std::ptrdiff_t Read(void* out, std::size_t size);
 
+  // Lends the next bytes of the file from the reader's own block, without copying them: up to
+  // `size` bytes, fewer at the end of a block or of the file; `data` stays valid until the next
+  // call. Returns the count (0 at the end), or -1 on a read error. Needs the block (HasBlock).
+  std::ptrdiff_t Lend(const unsigned char*& data, std::size_t size);
+  bool HasBlock() const { return block_ != nullptr; }
+
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

@@ -48,6 +48,28 @@ std::ptrdiff_t SequentialFileReader::ReadSome(unsigned char* out, std::size_t si
   }
 }
 
+std::ptrdiff_t SequentialFileReader::Lend(const unsigned char*& data, std::size_t size) {
+  if (fd_ < 0 || state_ == State::Failed || !block_) return -1;
+  if (blockBegin_ == blockEnd_) {
+    if (state_ == State::AtEnd) return 0;
+    const std::ptrdiff_t count = ReadSome(block_.get(), blockSize_);
+    if (count < 0) {
+      state_ = State::Failed;
+      return -1;
+    }
+    if (count == 0) {
+      state_ = State::AtEnd;
+      return 0;
+    }
+    blockBegin_ = 0;
+    blockEnd_ = static_cast<std::size_t>(count);
+  }
+  const std::size_t take = std::min(blockEnd_ - blockBegin_, size);
+  data = block_.get() + blockBegin_;
+  blockBegin_ += take;
+  return static_cast<std::ptrdiff_t>(take);
+}
+
 std::ptrdiff_t SequentialFileReader::Read(void* out, std::size_t size) {
   if (fd_ < 0 || state_ == State::Failed) return -1;
   auto* target = static_cast<unsigned char*>(out);

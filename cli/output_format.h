@@ -1,0 +1,44 @@
+// How zwil-cli prints its groups: the plain form for people, and JSON and CSV for scripts.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "duplicate_groups.h"
+
+namespace zwil::cli {
+
+// `text` as a JSON string, quotes included. Valid UTF-8 is copied as it is; the quote, the
+// backslash and control characters are escaped. Each byte that begins no valid UTF-8 sequence
+// is written as \udcXX, XX being the byte (80-ff): a lone low surrogate, which no valid text
+// yields, so a reader can restore the exact bytes of a file name (Python's "surrogateescape"
+// error handler reads and writes names in this form).
+std::string JsonString(std::string_view text);
+
+// `text` as one CSV field (RFC 4180): enclosed in quotes, its quotes doubled, when it holds a
+// comma, a quote, CR or LF; otherwise as it is. Bytes pass unchanged.
+std::string CsvField(std::string_view text);
+
+// Writes groups one after another in one output form.
+class GroupWriter {
+ public:
+  // `details`: the plain form adds size and modification time to each path. `attributesRead`:
+  // the records carry sizes and times (else JSON gives null and CSV an empty field).
+  GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead);
+
+  // Starts the output (the CSV header).
+  void Begin();
+  void Write(const Group& group);
+
+ private:
+  std::ostream& out_;
+  OutputForm form_;
+  bool details_;
+  bool attributesRead_;
+  std::size_t groupsWritten_ = 0;
+};
+
+}  // namespace zwil::cli
