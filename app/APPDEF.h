@@ -37,19 +37,21 @@ inline constexpr char MessageCaptionError[] = "エラー";
 inline constexpr char MessageCaptionInformation[] = "情報";
 inline constexpr char MessageCaptionConfirmation[] = "確認";
 
-// Titles of the directory choosers: the search directory, and the target of a copy or a move.
+// Title of the directory choosers.
 inline constexpr char SelectSearchDirectoryTitle[] = "検索ディレクトリ指定";
-inline constexpr char CopyTargetDirectoryTitle[] = "コピー先ディレクトリ";
-inline constexpr char MoveTargetDirectoryTitle[] = "移動先ディレクトリ";
-
-// The question before a result file is deleted: prefix + directory/name + suffix.
-inline constexpr char DeleteQuestionPrefix[] = "ファイル：";
-inline constexpr char DeleteQuestionSuffix[] = " を削除しますか？";
 
 // Titles of the result grid's columns.
 inline constexpr char ColumnFileName[] = "ファイル名";
 inline constexpr char ColumnSize[] = "サイズ";
 inline constexpr char ColumnLastWriteTime[] = "更新日時";
 inline constexpr char ColumnPath[] = "パス";
+
+// Titles of the second directory chooser for the target of a copy or a move.
+inline constexpr char CopyTargetDirectoryTitle[] = "コピー先ディレクトリ";
+inline constexpr char MoveTargetDirectoryTitle[] = "移動先ディレクトリ";
+
+// The question before a result file is deleted: prefix + directory/name + suffix.
+inline constexpr char DeleteQuestionPrefix[] = "ファイル：";
+inline constexpr char DeleteQuestionSuffix[] = " を削除しますか？";
 
 }  // namespace APPDEF
