@@ -34,6 +34,14 @@ inline constexpr char LogMessagePrefix[] = "メッセージ出力：[";
 inline constexpr char LogMessageSuffix[] = "]";
 inline constexpr char LogButtonPrefix[] = "メッセージダイアログボタン：[";
 inline constexpr char LogButtonSuffix[] = "]クリック";
+// The names of the buttons in that line; every other button has the empty name.
+inline constexpr char LogButtonNameOk[] = "OK";
+inline constexpr char LogButtonNameCancel[] = "Cancel";
+inline constexpr char LogButtonNameAbort[] = "Abort";
+inline constexpr char LogButtonNameRetry[] = "Retry";
+inline constexpr char LogButtonNameIgnore[] = "Ignore";
+inline constexpr char LogButtonNameYes[] = "Yes";
+inline constexpr char LogButtonNameNo[] = "No";
 
 // Captions of the message box by kind (warning, error, information, confirmation); the custom
 // kind takes ProductShortName.
