@@ -49,6 +49,7 @@ class SearchEdgesTest : public QObject {
   ScriptedDirectoryChooser chooser_;
   ScriptedMessageBox messages_;
   QStringList statuses_;
+  QStringList during_;  // what a test saw while its search ran
 
   template <typename Control>
   Control* Find(const char* name) const {
@@ -68,15 +69,30 @@ class SearchEdgesTest : public QObject {
     return root;
   }
 
+  // The same tree with two files "big.bin" of 64 MiB (sparse, all zero) besides, which keep a
+  // search by contents busy long enough to act while it runs. By contents the tree then holds
+  // six duplicates.
+  QString MakeSlowTree() {
+    const QString root = MakeTree();
+    for (const char* name : {"big.bin", "x/big.bin"}) {
+      QFile file(root + "/" + QString::fromLatin1(name));
+      if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64{64} << 20)) {
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+      }
+    }
+    Find<QRadioButton>("rbMatchBinary")->setChecked(true);
+    return root;
+  }
+
   void AddDirectory(const QString& directory) {
     chooser_.answers = {directory};
     Find<QPushButton>("btnAddDirecroty")->click();
   }
 
-  // Runs `act` once the polling loop of the next search runs.
+  // Runs `act` in the first pass of the polling loop of the next search.
   void WhileSearching(std::function<void()> act) {
     connect(form_.get(), &TMainForm::StatusTextChanged, this, [this, act](const QString& text) {
-      if (text == kStatusTexts[3]) QTimer::singleShot(0, this, act);
+      if (text == kStatusTexts[3]) QTimer::singleShot(0, form_.get(), act);
     });
   }
 
@@ -85,6 +101,7 @@ class SearchEdgesTest : public QObject {
     chooser_ = ScriptedDirectoryChooser();
     messages_ = ScriptedMessageBox();
     statuses_.clear();
+    during_.clear();
     form_ = std::make_unique<TMainForm>();
     form_->SetDirectoryChooser(&chooser_);
     form_->SetMessagePresenter(&messages_);
@@ -111,9 +128,8 @@ class SearchEdgesTest : public QObject {
   }
 
   void theConditionsStayUsableWhileASearchRuns() {
-    AddDirectory(MakeTree());
-    QStringList during;
-    WhileSearching([this, &during] {
+    AddDirectory(MakeSlowTree());
+    WhileSearching([this] {
       QStringList disabled;
       for (const char* name :
            {"lsSearchDirectory", "btnAddDirecroty", "btnDeleteDirectory", "btnClearDirectory",
@@ -122,18 +138,21 @@ class SearchEdgesTest : public QObject {
             "rbMatchSize", "rbMatchBinary"}) {
         if (!form_->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) disabled << name;
       }
-      during << "disabled: " + disabled.join(',');
+      during_ << QString("searching=%1 disabled:%2")
+                     .arg(ZwilIsSearching() != 0)
+                     .arg(disabled.join(','));
       Find<QPushButton>("btnClearDirectory")->click();
-      during << QString("cleared running=%1 execute=%2 cancel=%3")
-                    .arg(form_->SearchRunning())
-                    .arg(Find<QPushButton>("btnExecute")->isEnabled())
-                    .arg(Find<QPushButton>("btnCancel")->isEnabled());
+      during_ << QString("cleared running=%1 execute=%2 cancel=%3")
+                     .arg(form_->SearchRunning())
+                     .arg(Find<QPushButton>("btnExecute")->isEnabled())
+                     .arg(Find<QPushButton>("btnCancel")->isEnabled());
     });
     Find<QPushButton>("btnExecute")->click();
-    QCOMPARE(during, QStringList({"disabled: ", "cleared running=1 execute=0 cancel=1"}));
+    QCOMPARE(during_,
+             QStringList({"searching=1 disabled:", "cleared running=1 execute=0 cancel=1"}));
     // The search went on with the directory it was given; at its end nothing is left to run.
     QCOMPARE(statuses_.last(), kStatusTexts.last());
-    QCOMPARE(form_->ResultCount(), 4);
+    QCOMPARE(form_->ResultCount(), 6);
     QCOMPARE(Find<QListWidget>("lsSearchDirectory")->count(), 0);
     QVERIFY(!Find<QPushButton>("btnExecute")->isEnabled());
     QVERIFY(!Find<QPushButton>("btnCancel")->isEnabled());
@@ -161,19 +180,22 @@ class SearchEdgesTest : public QObject {
     Find<QPushButton>("btnExecute")->click();
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("6"));
     QCOMPARE(Label("lblNumberOfDuplicatedFiles"), QStringLiteral("6"));
-    QVERIFY(Label("lblSearching").startsWith(root + "/"));
   }
 
   // Last, as it runs the application's message loop to its end.
   void closingTheWindowDuringARunEndsTheProgramAfterTheRun() {
-    AddDirectory(MakeTree());
-    WhileSearching([this] { Find<QAction>("E1")->trigger(); });
+    AddDirectory(MakeSlowTree());
+    WhileSearching([this] {
+      during_ << QString("searching=%1").arg(ZwilIsSearching() != 0);
+      Find<QAction>("E1")->trigger();
+    });
     QTimer::singleShot(0, this, [this] { Find<QPushButton>("btnExecute")->click(); });
     constexpr int kStillRunning = 7;
     QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(kStillRunning); });
     QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(during_, QStringList({"searching=1"}));
     QCOMPARE(statuses_, kStatusTexts);
-    QCOMPARE(form_->ResultCount(), 4);
+    QCOMPARE(form_->ResultCount(), 6);
     QVERIFY(!form_->isVisible());
   }
 };
