@@ -17,6 +17,7 @@
 #include <new>
 
 #include "APPDEF.h"
+#include "Memo.h"
 #include "engine_text.h"
 #include "fonts.h"
 #include "live_search_records.h"
@@ -603,7 +604,21 @@ void TMainForm::mnuTreeViewClick() {
   SetupResultGrid();
 }
 
-void TMainForm::mnuVersionClick() {}
+void TMainForm::mnuVersionClick() {
+  WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogVersionMenuChosen));
+  if (IGForm == nullptr) return;
+  IGForm->setWindowTitle(Text(APPDEF::VersionDialogCaption));
+  for (const char* line :
+       {APPDEF::VersionTitleLine, APPDEF::VersionNumberLine, APPDEF::MakerWebAddress}) {
+    IGForm->SetText(line);
+  }
+  IGForm->ResizeMemo(248, 64);
+  // Not modal: the main window stays usable while the dialog is open.
+  IGForm->show();
+  IGForm->raise();
+  IGForm->activateWindow();
+}
+
 void TMainForm::mnuEditClick() {}
 void TMainForm::mnuOpenClick() {}
 void TMainForm::mnuPrintClick() {}
