@@ -9,6 +9,11 @@ inline constexpr char ProductTitle[] = "KVvoradazeraz";
 inline constexpr char ProductShortName[] = "Zwil";
 // Names the lock that keeps one instance per user session.
 inline constexpr char InstanceMutexName[] = "{6B1E0F3A-58C2-4D7E-9A41-2F0C7D5B3E96}";
+// What the program file says of itself.
+inline constexpr char FileVersion[] = "1.0.0.37";
+inline constexpr char ProductVersion[] = "1.0.0.0";
+inline constexpr char FileDescription[] = "ファイル重複チェック";
+
 // Follows ProductTitle in the message of a second instance.
 inline constexpr char AlreadyRunningText[] = "は既に実行されています。";
 
@@ -29,6 +34,14 @@ inline constexpr char LogMessagePrefix[] = "メッセージ出力：[";
 inline constexpr char LogMessageSuffix[] = "]";
 inline constexpr char LogButtonPrefix[] = "メッセージダイアログボタン：[";
 inline constexpr char LogButtonSuffix[] = "]クリック";
+// The names of the buttons in that line; every other button has the empty name.
+inline constexpr char LogButtonNameOk[] = "OK";
+inline constexpr char LogButtonNameCancel[] = "Cancel";
+inline constexpr char LogButtonNameAbort[] = "Abort";
+inline constexpr char LogButtonNameRetry[] = "Retry";
+inline constexpr char LogButtonNameIgnore[] = "Ignore";
+inline constexpr char LogButtonNameYes[] = "Yes";
+inline constexpr char LogButtonNameNo[] = "No";
 
 // Captions of the message box by kind (warning, error, information, confirmation); the custom
 // kind takes ProductShortName.
@@ -36,6 +49,18 @@ inline constexpr char MessageCaptionWarning[] = "警告";
 inline constexpr char MessageCaptionError[] = "エラー";
 inline constexpr char MessageCaptionInformation[] = "情報";
 inline constexpr char MessageCaptionConfirmation[] = "確認";
+
+// Operation log lines of the two uses that are logged: the Help menu's version item, and the
+// close button of the memo dialog.
+inline constexpr char LogVersionMenuChosen[] = "ﾒﾆｭｰ:ﾊﾞｰｼﾞｮﾝ情報 選択";
+inline constexpr char LogMemoCloseClicked[] = "メモ:閉じるボタンクリック";
+
+// The version dialog: its caption and its three lines (the window's caption between double
+// angle brackets, the version, the maker's web address).
+inline constexpr char VersionDialogCaption[] = "バージョン情報";
+inline constexpr char VersionTitleLine[] = "<<KVvoradazeraz>>";
+inline constexpr char VersionNumberLine[] = "Version 1.0.0";
+inline constexpr char MakerWebAddress[] = "https://kelvory.example/zwil/";
 
 // Title of the directory choosers.
 inline constexpr char SelectSearchDirectoryTitle[] = "検索ディレクトリ指定";

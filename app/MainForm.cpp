@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "APPDEF.h"
+#include "Memo.h"
 #include "engine_text.h"
 #include "fonts.h"
 #include "live_search_records.h"
@@ -799,7 +800,20 @@ void TMainForm::mnuTreeViewClick() {
   SetupResultGrid();
 }
 
-void TMainForm::mnuVersionClick() {}
+void TMainForm::mnuVersionClick() {
+  WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogVersionMenuChosen));
+  if (IGForm == nullptr) return;
+  IGForm->setWindowTitle(Text(APPDEF::VersionDialogCaption));
+  for (const char* line :
+       {APPDEF::VersionTitleLine, APPDEF::VersionNumberLine, APPDEF::MakerWebAddress}) {
+    IGForm->SetText(line);
+  }
+  IGForm->ResizeMemo(248, 64);
+  // Not modal: the main window stays usable while the dialog is open.
+  IGForm->show();
+  IGForm->raise();
+  IGForm->activateWindow();
+}
 
 // ---- The file actions ----------------------------------------------------------------------
 

@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(APPDEF::ProductShortName));
+  QApplication::setApplicationVersion(QString::fromUtf8(APPDEF::FileVersion));
   zwil::InstallFontSubstitutions();
   // Qt's standard buttons and dialogs in the user's language.
   QTranslator qt_texts;

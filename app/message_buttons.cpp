@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "APPDEF.h"
+
 namespace zwil {
 namespace {
 
@@ -44,19 +46,19 @@ std::optional<MessageButton> EscapeMessageButton(MessageButtonSet set) {
 std::string_view MessageResultLogName(std::int32_t result) {
   switch (result) {
     case 1:
-      return "OK";
+      return APPDEF::LogButtonNameOk;
     case 2:
-      return "Cancel";
+      return APPDEF::LogButtonNameCancel;
     case 3:
-      return "Abort";
+      return APPDEF::LogButtonNameAbort;
     case 4:
-      return "Retry";
+      return APPDEF::LogButtonNameRetry;
     case 5:
-      return "Ignore";
+      return APPDEF::LogButtonNameIgnore;
     case 6:
-      return "Yes";
+      return APPDEF::LogButtonNameYes;
     case 7:
-      return "No";
+      return APPDEF::LogButtonNameNo;
     default:
       return {};
   }

@@ -127,7 +127,9 @@ MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButto
   button_row->addStretch(1);
   for (MessageButton button : ShownMessageButtons(buttons)) {
     auto* push = new QPushButton(ButtonText(button), this);
-    push->setAutoDefault(false);
+    // Enter clicks the button that has the focus; the default button below is the one that
+    // has it when the box opens, and Enter's choice whenever no button has it.
+    push->setAutoDefault(true);
     const std::int32_t code = MessageButtonResult(button);
     connect(push, &QPushButton::clicked, this, [this, code] {
       result_code_ = code;
@@ -139,7 +141,6 @@ MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButto
   button_row->addStretch(1);
   if (auto chosen = DefaultMessageButton(buttons)) {
     buttons_[*chosen]->setDefault(true);
-    buttons_[*chosen]->setAutoDefault(true);
   }
   if (auto chosen = EscapeMessageButton(buttons)) escape_button_ = buttons_[*chosen];
 

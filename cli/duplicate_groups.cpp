@@ -32,15 +32,19 @@ std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records,
 }
 
 std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems) {
+  // The bytes of the sets' first files are kept in memory up to this budget, so that each file
+  // of the run is read once.
+  std::size_t memoryBudget = 256u << 20;
   std::vector<Group> sets;
+  std::vector<Representative> representatives;
   for (const auto& record : run) {
     const std::string path = FullPath(record);
     bool placed = false;
     bool unreadable = false;
-    for (auto& set : sets) {
-      const Comparison comparison = CompareFiles(FullPath(set.front()), path);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      const Comparison comparison = representatives[i].CompareWith(path);
       if (comparison == Comparison::Equal) {
-        set.push_back(record);
+        sets[i].push_back(record);
         placed = true;
         break;
       }
@@ -54,6 +58,7 @@ std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& p
       problems.push_back("cannot read " + path + ", left out");
     } else if (!placed) {
       sets.push_back(Group{record});
+      representatives.emplace_back(path, memoryBudget);
     }
   }
   std::vector<Group> groups;

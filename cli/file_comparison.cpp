@@ -25,6 +25,12 @@ class ReadableFile {
 
   bool IsOpen() const { return fd_ >= 0; }
 
+  // The size the file has now; -1 when unknown.
+  off_t Size() const {
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  }
+
   // Fills `buffer` as far as the file allows; -1 on a read error.
   ssize_t ReadFull(char* buffer, std::size_t size) {
     std::size_t filled = 0;
@@ -46,7 +52,62 @@ class ReadableFile {
   int fd_ = -1;
 };
 
+constexpr std::size_t kBlock = 256 * 1024;
+
 }  // namespace
+
+Representative::Representative(std::string path, std::size_t& memoryBudget)
+    : path_(std::move(path)), memoryBudget_(memoryBudget) {}
+
+void Representative::Load() {
+  ReadableFile file(path_);
+  if (!file.IsOpen()) {
+    state_ = State::Unreadable;
+    return;
+  }
+  const off_t size = file.Size();
+  if (size < 0 || static_cast<std::size_t>(size) > memoryBudget_) {
+    state_ = State::TooLarge;
+    return;
+  }
+  // Read one byte more than the size, to notice a file that grew meanwhile.
+  bytes_.resize(static_cast<std::size_t>(size) + 1);
+  const ssize_t got = file.ReadFull(bytes_.data(), bytes_.size());
+  if (got < 0) {
+    state_ = State::Unreadable;
+    bytes_.clear();
+    return;
+  }
+  if (got > size) {
+    state_ = State::TooLarge;
+    bytes_.clear();
+    return;
+  }
+  bytes_.resize(static_cast<std::size_t>(got));
+  memoryBudget_ -= bytes_.size();
+  state_ = State::Held;
+}
+
+Comparison Representative::CompareWith(const std::string& other) {
+  if (state_ == State::NotRead) Load();
+  if (state_ == State::Unreadable) return Comparison::FirstUnreadable;
+  if (state_ == State::TooLarge) return CompareFiles(path_, other);
+  ReadableFile file(other);
+  if (!file.IsOpen()) return Comparison::SecondUnreadable;
+  static thread_local std::string block(kBlock, '\0');
+  std::size_t offset = 0;
+  for (;;) {
+    const ssize_t got = file.ReadFull(block.data(), kBlock);
+    if (got < 0) return Comparison::SecondUnreadable;
+    const auto count = static_cast<std::size_t>(got);
+    if (count > bytes_.size() - offset ||
+        std::memcmp(block.data(), bytes_.data() + offset, count) != 0) {
+      return Comparison::Different;
+    }
+    offset += count;
+    if (count < kBlock) return offset == bytes_.size() ? Comparison::Equal : Comparison::Different;
+  }
+}
 
 bool IsReadableRegularFile(const std::string& path) {
   return ReadableFile(path).IsOpen();
@@ -57,7 +118,6 @@ Comparison CompareFiles(const std::string& first, const std::string& second) {
   if (!a.IsOpen()) return Comparison::FirstUnreadable;
   ReadableFile b(second);
   if (!b.IsOpen()) return Comparison::SecondUnreadable;
-  constexpr std::size_t kBlock = 256 * 1024;
   static thread_local std::array<char, kBlock> bufferA;
   static thread_local std::array<char, kBlock> bufferB;
   for (;;) {

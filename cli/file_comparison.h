@@ -1,6 +1,7 @@
 // Byte-by-byte comparison of two files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zwil::cli {
@@ -12,5 +13,27 @@ enum class Comparison { Equal, Different, FirstUnreadable, SecondUnreadable };
 Comparison CompareFiles(const std::string& first, const std::string& second);
 
 bool IsReadableRegularFile(const std::string& path);
+
+// One file that others are compared with. When the file fits the memory it may use, its bytes
+// are read once and kept, so that comparing a whole set with it reads each file only once.
+class Representative {
+ public:
+  // `memoryBudget` is shared by the representatives of one set of files: the bytes kept are
+  // taken from it.
+  Representative(std::string path, std::size_t& memoryBudget);
+
+  const std::string& Path() const { return path_; }
+  // Compares the representative (first) with the file at `other` (second).
+  Comparison CompareWith(const std::string& other);
+
+ private:
+  enum class State { NotRead, Held, TooLarge, Unreadable };
+  void Load();
+
+  std::string path_;
+  std::size_t& memoryBudget_;
+  State state_ = State::NotRead;
+  std::string bytes_;
+};
 
 }  // namespace zwil::cli

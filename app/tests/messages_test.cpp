@@ -130,13 +130,18 @@ class MessagesTest : public QObject {
 
   void enterEscapeAndTheCloseButton_data() {
     QTest::addColumn<int>("buttons");
-    QTest::addColumn<QString>("act");  // "enter", "escape", "close" or a button bit
+    // "enter", "escape", "close", "enter@N" (Enter while button N has the focus) or a button
+    // bit N, joined by "+"
+    QTest::addColumn<QString>("act");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("logged");
     QTest::newRow("question, Enter is Yes") << 0x020B << "enter" << 6 << QByteArray("Yes");
     QTest::newRow("question, Escape is Cancel") << 0x020B << "escape" << 2 << QByteArray("Cancel");
     QTest::newRow("question, close") << 0x020B << "close" << 2 << QByteArray("Cancel");
     QTest::newRow("question, No") << 0x020B << "1" << 7 << QByteArray("No");
+    QTest::newRow("question, Enter on No is No") << 0x020B << "enter@1" << 7 << QByteArray("No");
+    QTest::newRow("question, Enter on Cancel is Cancel")
+        << 0x020B << "enter@3" << 2 << QByteArray("Cancel");
     QTest::newRow("question, Yes to all") << 0x020B << "9" << 10 << QByteArray();
     QTest::newRow("error, Enter is OK") << 4 << "enter" << 1 << QByteArray("OK");
     QTest::newRow("error, Escape is OK") << 4 << "escape" << 1 << QByteArray("OK");
@@ -162,6 +167,10 @@ class MessagesTest : public QObject {
           QTest::keyClick(&box, Qt::Key_Return);
         } else if (step == "escape") {
           QTest::keyClick(&box, Qt::Key_Escape);
+        } else if (step.startsWith("enter@")) {
+          QPushButton* focused = box.Button(static_cast<MessageButton>(step.mid(6).toInt()));
+          focused->setFocus();
+          QTest::keyClick(focused, Qt::Key_Return);
         } else if (step == "close") {
           box.close();
         } else {

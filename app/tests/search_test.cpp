@@ -152,7 +152,10 @@ class SearchTest : public QObject {
     QCOMPARE(form_->RowMarks(), std::vector<std::uint8_t>(duplicates, 0));
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("11"));  // before the extension filter
     QCOMPARE(Label("lblNumberOfDuplicatedFiles"), QString::number(duplicates));
-    QVERIFY(Label("lblSearching").startsWith(files_.path() + "/small/"));
+    // A file of the tree, or nothing when the walk ended before the polling loop saw a file
+    // (the final counts do not bring the file record with them).
+    QVERIFY(Label("lblSearching").isEmpty() ||
+            Label("lblSearching").startsWith(files_.path() + "/small/"));
     QVERIFY(!form_->SearchRunning());
     QVERIFY(Find<QPushButton>("btnExecute")->isEnabled());
     QVERIFY(!Find<QPushButton>("btnCancel")->isEnabled());

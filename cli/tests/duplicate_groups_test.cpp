@@ -1,4 +1,5 @@
 #include "duplicate_groups.h"
+#include "file_comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,38 @@ TEST(SplitByContents, KeepsOnlySetsOfByteIdenticalFiles) {
   EXPECT_EQ(FullPath(groups[1][0]), tree.Path("2/f"));
   EXPECT_EQ(FullPath(groups[1][1]), tree.Path("4/f"));
   EXPECT_EQ(problems.size(), 2u);  // the vanished file and the one left alone
+}
+
+}  // namespace
+}  // namespace zwil::cli
+
+namespace zwil::cli {
+namespace {
+
+TEST(Representative, ComparesWhetherItsBytesAreHeldOrReadAgain) {
+  testing::TempTree tree;
+  const std::string base = tree.File("base", "0123456789");
+  const struct {
+    const char* contents;
+    Comparison expected;
+  } cases[] = {
+      {"0123456789", Comparison::Equal},    {"0123456780", Comparison::Different},
+      {"012345678", Comparison::Different}, {"01234567890", Comparison::Different},
+      {"", Comparison::Different},
+  };
+  for (const std::size_t budget : {std::size_t{1} << 20, std::size_t{4}}) {  // held, too large
+    std::size_t memoryBudget = budget;
+    Representative representative(base, memoryBudget);
+    for (const auto& c : cases) {
+      const std::string other = tree.File("other", c.contents);
+      EXPECT_EQ(representative.CompareWith(other), c.expected)
+          << "budget " << budget << ": " << c.contents;
+    }
+    EXPECT_EQ(representative.CompareWith(tree.Path("missing")), Comparison::SecondUnreadable);
+  }
+  std::size_t memoryBudget = 1 << 20;
+  EXPECT_EQ(Representative(tree.Path("missing"), memoryBudget).CompareWith(base),
+            Comparison::FirstUnreadable);
 }
 
 }  // namespace

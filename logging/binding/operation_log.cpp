@@ -16,9 +16,9 @@ void OperationLog::Init(const LogSettings& settings) {
           settings.Date, kProductShortName, kProductShortName, "");
 }
 
-void OperationLog::Write(int level, std::string_view text) const {
+void OperationLog::WriteTo(std::uint32_t handle, int level, std::string_view text) {
   const std::string terminated(text);
-  LOGOutput(logHandle_, level, terminated.c_str());
+  LOGOutput(handle, level, terminated.c_str());
 }
 
 }  // namespace zwil

@@ -18,7 +18,11 @@ class OperationLog {
   void Init(const LogSettings& settings);
 
   // Writes `text` as one line at `level`. Does nothing before Init or when logging is off.
-  void Write(int level, std::string_view text) const;
+  void Write(int level, std::string_view text) const { WriteTo(logHandle_, level, text); }
+
+  // Writes `text` as one line at `level` to the log that `handle` names, the handle of an
+  // opened OperationLog; a handle of 0 writes nothing.
+  static void WriteTo(std::uint32_t handle, int level, std::string_view text);
 
   // The handle the library gave; 0 until Init.
   std::uint32_t LogHandle() const { return logHandle_; }
