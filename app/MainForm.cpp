@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -134,6 +136,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ui->bsSkinMainMenuBar1->setFixedHeight(22);
   ui->bsSkinStatusBar1->setFixedHeight(21);
   ui->bsSkinStatusBar1->setSizeGripEnabled(false);
+  // The extension box takes texts of any length.
+  ui->txtInputExtension->setMaxLength(std::numeric_limits<int>::max());
   pnlStatus = new QLabel(ui->bsSkinStatusBar1);
   pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
   pnlStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -162,6 +166,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   grid->verticalHeader()->setDefaultSectionSize(20);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   grid->horizontalHeader()->setHighlightSections(false);
+  grid->horizontalHeader()->setFixedHeight(20);  // the title row is as high as the others
   grid->setStyleSheet(QStringLiteral("QTableView { gridline-color: palette(window-text); }"));
   grid->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
   grid->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
@@ -258,6 +263,12 @@ void TMainForm::StartInstance() {
   }
   operation_log_.Init(zwil::ReadLogSettingsFile(zwil::LogSettingsFilePath()));
   ResetCursorStack();
+  // First shown at the centre of the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
   show();
 }
 
@@ -311,7 +322,8 @@ std::int32_t TMainForm::ShowMessageDialog(const QString& message, zwil::MessageK
                                           zwil::MessageButtonSet buttons) {
   WriteLog(kMessageLine, Text(APPDEF::LogMessagePrefix) + message + Text(APPDEF::LogMessageSuffix));
   const std::int32_t result =
-      bsSkinMessage1->Show(MainForm ? MainForm : this, message, kind, buttons);
+      (MainForm ? MainForm : this)
+          ->bsSkinMessage1->Show(MainForm ? MainForm : this, message, kind, buttons);
   const std::string_view name = zwil::MessageResultLogName(result);
   WriteLog(kMessageLine, Text(APPDEF::LogButtonPrefix) +
                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) +
