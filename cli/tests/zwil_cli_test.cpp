@@ -156,13 +156,17 @@ TEST(ZwilCli, VersionNamesTheProgramAndTheEngineLibrary) {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
-  // Many large sparse files of one name and size: checksumming them all takes seconds.
-  TempTree tree;
+// Many large sparse files of one name and size: checksumming them all takes seconds.
+void MakeSlowContentTree(TempTree& tree) {
   for (int i = 0; i < 300; ++i) {
     const std::string path = tree.File("d" + std::to_string(i) + "/big.img");
     ASSERT_EQ(::truncate(path.c_str(), 32 << 20), 0);
   }
+}
+
+TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
+  TempTree tree;
+  ASSERT_NO_FATAL_FAILURE(MakeSlowContentTree(tree));
   const Outcome outcome =
       RunCli(tree, {"--match", "content", tree.Root()}, std::chrono::milliseconds(300));
   EXPECT_EQ(outcome.status, 130) << outcome.err;
@@ -174,10 +178,7 @@ TEST(ZwilCli, CtrlCCancelsAndPrintsWhatWasGrouped) {
 
 TEST(ZwilCli, QuietCancellationStillSaysItWasCancelled) {
   TempTree tree;
-  for (int i = 0; i < 300; ++i) {
-    const std::string path = tree.File("d" + std::to_string(i) + "/big.img");
-    ASSERT_EQ(::truncate(path.c_str(), 32 << 20), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeSlowContentTree(tree));
   const Outcome outcome =
       RunCli(tree, {"--match", "content", "--quiet", tree.Root()}, std::chrono::milliseconds(300));
   EXPECT_EQ(outcome.status, 130) << outcome.err;
