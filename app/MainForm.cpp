@@ -389,6 +389,8 @@ void TMainForm::btnAddDirecrotyClick() {
   }
   if (IsDirectoryListed(*chosen)) return;
   ui->lsSearchDirectory->addItem(*chosen);
+  // Directory rows are 20 pixels high.
+  ui->lsSearchDirectory->item(ui->lsSearchDirectory->count() - 1)->setSizeHint(QSize(0, 20));
   last_directory_ = *chosen;
   UpdateSearchButtons();
 }

@@ -79,6 +79,8 @@ class ConditionsTest : public QObject {
     QVERIFY(form_->IsDirectoryListed("/data/A"));
     QVERIFY(!form_->IsDirectoryListed("/data/B"));
     QVERIFY(!form_->IsDirectoryListed(" /data/b"));
+    // Directory rows are 20 pixels high.
+    QCOMPARE(directories_->visualItemRect(directories_->item(0)).height(), 20);
   }
 
   void theExecuteButtonFollowsTheDirectoryList() {
