@@ -14,19 +14,6 @@
 
 namespace zwil::testing {
 
-void WriteTestFile(const QString& path, const QByteArray& contents) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-  file.write(contents);
-}
-
-QByteArray ReadTestFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  return file.readAll();
-}
-
 FakeDesktopHelpers::FakeDesktopHelpers() : old_path_(qgetenv("PATH")) {
   // A helper records its call in a file of its own, written whole before it is renamed into
   // place, since the engine starts it without waiting for it.

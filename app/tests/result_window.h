@@ -17,10 +17,6 @@ class QTreeWidgetItem;
 
 namespace zwil::testing {
 
-// Writes a file, making its directory first.
-void WriteTestFile(const QString& path, const QByteArray& contents);
-QByteArray ReadTestFile(const QString& path);
-
 // A directory of stand-ins for the desktop's helpers (xdg-open and lp), first on PATH while the
 // object lives. Each call leaves one line in Calls(): the helper's name and its arguments,
 // separated by spaces.

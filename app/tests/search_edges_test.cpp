@@ -61,10 +61,7 @@ class SearchEdgesTest : public QObject {
   QString MakeTree() {
     const QString root = files_.path() + "/" + QString::fromLatin1(QTest::currentTestFunction());
     for (const char* name : {"a.txt", "x/a.txt", "b.txt", "y/b.txt", "c.txt"}) {
-      const QString path = root + "/" + QString::fromLatin1(name);
-      QDir().mkpath(QFileInfo(path).absolutePath());
-      QFile file(path);
-      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+      WriteTestFile(root + "/" + QString::fromLatin1(name), {});
     }
     return root;
   }
@@ -172,11 +169,7 @@ class SearchEdgesTest : public QObject {
 
     // A search that meets another number of files shows it.
     const QString root = files_.path() + "/" + QString::fromLatin1(QTest::currentTestFunction());
-    const QString extra = root + "/z/c.txt";
-    QDir().mkpath(QFileInfo(extra).absolutePath());
-    QFile file(extra);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    WriteTestFile(root + "/z/c.txt", {});
     Find<QPushButton>("btnExecute")->click();
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("6"));
     QCOMPARE(Label("lblNumberOfDuplicatedFiles"), QStringLiteral("6"));

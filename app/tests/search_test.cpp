@@ -29,13 +29,6 @@ QString Utf8(const char* text) {
   return QString::fromUtf8(text);
 }
 
-void WriteFile(const QString& path, const QByteArray& contents) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(contents);
-}
-
 // The engine's result records, read once more after the window has loaded them.
 std::vector<DuplicatedFileInfo> EngineRecords() {
   std::vector<DuplicatedFileInfo> records;
@@ -82,17 +75,17 @@ class SearchTest : public QObject {
   // name folded), "c.dat" twice with different sizes, and three files met once.
   QString MakeSmallTree() {
     const QString root = files_.path() + "/small";
-    WriteFile(root + "/a.txt", "same");
-    WriteFile(root + "/one/a.txt", "same");
-    WriteFile(root + "/two/a.txt", "diff");
-    WriteFile(root + "/B.txt", "bb");
-    WriteFile(root + "/one/b.TXT", "bb");
-    WriteFile(root + "/c.dat", "1");
-    WriteFile(root + "/two/c.dat", "22");
-    WriteFile(root + "/d.txt", "d");
-    WriteFile(root + "/one/e.dat", "e");
-    WriteFile(root + "/two/f", "f");
-    WriteFile(root + "/" + Utf8("重複.txt"), "j");
+    WriteTestFile(root + "/a.txt", "same");
+    WriteTestFile(root + "/one/a.txt", "same");
+    WriteTestFile(root + "/two/a.txt", "diff");
+    WriteTestFile(root + "/B.txt", "bb");
+    WriteTestFile(root + "/one/b.TXT", "bb");
+    WriteTestFile(root + "/c.dat", "1");
+    WriteTestFile(root + "/two/c.dat", "22");
+    WriteTestFile(root + "/d.txt", "d");
+    WriteTestFile(root + "/one/e.dat", "e");
+    WriteTestFile(root + "/two/f", "f");
+    WriteTestFile(root + "/" + Utf8("重複.txt"), "j");
     return root;
   }
 
@@ -181,8 +174,8 @@ class SearchTest : public QObject {
 
   void aSearchWithoutDuplicates() {
     const QString root = files_.path() + "/unique";
-    WriteFile(root + "/x.txt", "x");
-    WriteFile(root + "/y/y.txt", "y");
+    WriteTestFile(root + "/x.txt", "x");
+    WriteTestFile(root + "/y/y.txt", "y");
     AddDirectory(root);
     Find<QPushButton>("btnExecute")->click();
     QCOMPARE(form_->ResultCount(), 0);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "scrivo.h"
 
@@ -44,6 +45,19 @@ std::int32_t ScriptedMessageBox::Show(QWidget* owner, const QString& text, Messa
                                       MessageButtonSet buttons) {
   shown.push_back({owner, text, kind, buttons});
   return answers.isEmpty() ? answer : answers.takeFirst();
+}
+
+void WriteTestFile(const QString& path, const QByteArray& contents) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  file.write(contents);
+}
+
+QByteArray ReadTestFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
 }
 
 }  // namespace zwil::testing

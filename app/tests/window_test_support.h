@@ -3,6 +3,7 @@
 // directories for each test program.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,5 +75,10 @@ class ScriptedMessageBox : public MessagePresenter {
   std::int32_t answer = 1;      // once the list is used up
   std::vector<Shown> shown;
 };
+
+// Writes a file, making its directory first; ends the test program when it cannot.
+void WriteTestFile(const QString& path, const QByteArray& contents);
+// A file's contents, or "<missing>".
+QByteArray ReadTestFile(const QString& path);
 
 }  // namespace zwil::testing
