@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "file_entry.h"
+#include "platform/memory_blocks.h"
 
 namespace zwil {
 
@@ -22,9 +22,10 @@ class EntryStore {
   std::size_t Size() const { return size_; }
 
  private:
-  static constexpr std::size_t kChunkEntries = 4096;
+  static constexpr std::size_t kChunkEntries = platform::kLargeBlockBytes / sizeof(FileEntry);
 
-  std::vector<std::unique_ptr<FileEntry[]>> chunks_;
+  std::vector<platform::LargeBlock> chunks_;
+  FileEntry* next_ = nullptr;
   std::size_t size_ = 0;
 };
 

@@ -8,9 +8,10 @@ namespace zwil {
 std::string_view TextStorage::Store(std::string_view text) {
   const std::size_t needed = text.size() + 1;
   if (needed > left_) {
-    const std::size_t size = std::max(kBlockSize, needed);
-    blocks_.push_back(std::make_unique<char[]>(size));
-    next_ = blocks_.back().get();
+    const std::size_t size = std::max(platform::kLargeBlockBytes, needed);
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(platform::AllocateLargeBlock(size));
+    next_ = static_cast<char*>(blocks_.back().get());
     left_ = size;
     capacity_ += size;
   }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/memory_blocks.h"
 
 namespace zwil {
 
@@ -26,9 +27,7 @@ class TextStorage {
   std::size_t CapacityBytes() const { return capacity_; }
 
  private:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
-
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<platform::LargeBlock> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t capacity_ = 0;
