@@ -1,10 +1,16 @@
-// The search thread: walks every root depth first and takes each regular file into the search.
+// The search thread's half of the walk: takes the directories and files met by the directory
+// reader, in the reader's order, into the search.
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "debug_output.h"
+#include "directory_reader.h"
 #include "search_engine.h"
+#include "segment_queue.h"
 
 namespace zwil {
 namespace {
@@ -17,66 +23,121 @@ void CopyField(char (&field)[Width], std::string_view text) {
   std::memset(field + length, 0, Width - length);
 }
 
+// Segments in flight between the reader and the search thread.
+constexpr std::size_t kQueuedSegments = 64;
+
+// Stops the reader's thread and waits for it, also when the search thread leaves by a fault.
+class ReaderThread {
+ public:
+  ReaderThread(SegmentQueue& queue, std::thread thread)
+      : queue_(queue), thread_(std::move(thread)) {}
+  ~ReaderThread() {
+    queue_.Cancel();
+    thread_.join();
+  }
+  ReaderThread(const ReaderThread&) = delete;
+  ReaderThread& operator=(const ReaderThread&) = delete;
+
+ private:
+  SegmentQueue& queue_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 void SearchEngine::ThreadFileSearch() {
   try {
-    walkedDirectories_.clear();
-    for (const std::string& root : SearchDirectories) {
-      if (AbortRequested.load()) break;
-      WalkDirectory(root);
-    }
+    WalkRoots();
     // An aborted search still groups the files met before the stop.
     if (SearchKind == 1) GroupDuplicates();
   } catch (...) {
     DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
   }
-  walkedDirectories_.clear();
   Active.store(false);
   Searching.store(false);
 }
 
-int SearchEngine::WalkDirectory(std::string_view path) {
-  platform::PathBuffer pattern = {};
-  if (!platform::JoinPath(pattern, path, "*.*")) {
-    DebugOutput("zwilscan::Directory path too long, not entered");
-    return -1;
-  }
-  const char* base = VisitedDirectories.AddSearchPath(path);
-  if (base == nullptr) {
-    DebugOutput("AddSearchPath returns NULL");
-    return -1;
-  }
-  SetSearchPath(pattern);
-
-  platform::DirectoryListing listing;
-  if (!listing.Open(base)) return 0;
-  // A directory reached a second time (a root listed twice, a root inside another, a link
-  // back into the tree) is not walked again, so no file is ever its own duplicate.
-  if (!walkedDirectories_.insert(listing.Identity()).second) return 0;
-
-  platform::DirectoryEntry entry;
-  while (listing.Next(entry)) {
-    if (entry.Kind == platform::EntryKind::Directory) {
-      platform::PathBuffer child = {};
-      if (platform::JoinPath(child, base, entry.Name)) {
-        WalkDirectory(child);
-      } else {
-        DebugOutput("zwilscan::Directory path too long, not entered");
-      }
-    } else if (entry.Kind == platform::EntryKind::RegularFile) {
-      HandleFile(listing, base, entry.Name);
+void SearchEngine::WalkRoots() {
+  walkState_ = WalkState{};
+  const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
+  SegmentQueue queue(kQueuedSegments);
+  DirectoryReader reader(
+      AbortRequested, readsAttributes, [&] { return queue.Take(); },
+      [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); });
+  std::thread thread;
+  try {
+    if (failNextReaderStart_.exchange(false)) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
-    // Links to files, FIFOs, sockets and devices are neither counted nor grouped.
-    if (AbortRequested.load()) return -1;
+    thread = std::thread([&] {
+      bool faulted = false;
+      try {
+        reader.Walk(SearchDirectories);
+      } catch (...) {
+        faulted = true;
+      }
+      queue.Close(faulted);
+    });
+  } catch (const std::system_error&) {
+    // No second thread: the reader runs on this thread and hands each segment over at once.
+    DirectoryReader inlineReader(
+        AbortRequested, readsAttributes, [] { return std::make_unique<WalkSegment>(); },
+        [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); });
+    inlineReader.Walk(SearchDirectories);
+    return;
   }
-  return 0;
+  ReaderThread running(queue, std::move(thread));
+  while (auto segment = queue.Pop()) {
+    if (!TakeSegment(*segment)) return;
+    queue.Recycle(std::move(segment));
+  }
+  if (queue.Faulted()) throw std::runtime_error("directory reader fault");
 }
 
-void SearchEngine::HandleFile(const platform::DirectoryListing& listing, const char* directory,
-                              const char* name) {
+bool SearchEngine::TakeSegment(const WalkSegment& segment) {
+  WalkState& walk = walkState_;
+  // A directory whose path could not be stored is skipped with everything below it.
+  if (walk.SkippedDepth >= 0) {
+    const bool pastSkipped = segment.What == WalkSegment::Kind::Files
+                                 ? segment.Depth < walk.SkippedDepth
+                                 : segment.Depth <= walk.SkippedDepth;
+    if (!pastSkipped) return !AbortRequested.load();
+    walk.SkippedDepth = -1;
+  }
+  if (AbortRequested.load()) return false;
+  switch (segment.What) {
+    case WalkSegment::Kind::PathTooLong:
+      DebugOutput("zwilscan::Directory path too long, not entered");
+      return true;
+    case WalkSegment::Kind::EnterDirectory: {
+      const char* base = VisitedDirectories.AddSearchPath(segment.Path());
+      if (base == nullptr) {
+        DebugOutput("AddSearchPath returns NULL");
+        walk.SkippedDepth = segment.Depth;
+        return true;
+      }
+      platform::PathBuffer pattern = {};
+      platform::JoinPath(pattern, base, "*.*");
+      SetSearchPath(pattern);
+      walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
+      walk.Bases.back() = base;
+      return true;
+    }
+    case WalkSegment::Kind::Files:
+      for (const ListedFile& file : segment.Files) {
+        HandleFile(segment, file, walk.Bases[static_cast<std::size_t>(segment.Depth)]);
+        if (AbortRequested.load()) return false;
+      }
+      return true;
+  }
+  return true;
+}
+
+void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file,
+                              const char* directory) {
+  const char* name = segment.NameOf(file);
   CountFile();
-  platform::PathBuffer fullPath = {};
+  platform::PathBuffer fullPath;
   if (!platform::JoinPath(fullPath, directory, name)) {
     DebugOutput("zwilscan::File path too long, not taken");
     return;
@@ -92,7 +153,10 @@ void SearchEngine::HandleFile(const platform::DirectoryListing& listing, const c
     }
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
-      if (listing.ReadAttributes(name, attributes)) {
+      const bool read = file.AttributesRead
+                            ? (attributes = file.Attributes, file.AttributesValid)
+                            : segment.Listing->ReadAttributes(name, attributes);
+      if (read) {
         entry.Times = {attributes.CreationTime, attributes.LastAccessTime,
                        attributes.LastWriteTime};
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
@@ -113,10 +177,10 @@ FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view nam
   FileEntry entry;
   entry.Directory = directory;
   if (name.size() >= platform::kMaxPath) name = name.substr(0, platform::kMaxPath - 1);
-  entry.FileName = entryTexts_.Store(name).data();
+  entry.FileName = entryNames_.Intern(name);
   entry.FoldedName = FoldingKeepsName(name, codePage_)
                          ? entry.FileName
-                         : entryTexts_.Store(FoldName(name, codePage_)).data();
+                         : entryNames_.Intern(FoldName(name, codePage_));
   return entry;
 }
 

@@ -1,5 +1,7 @@
 // The search thread against the caller's thread: the busy guard, polling, abort and
 // destruction during a search. These also run under ThreadSanitizer.
+#include <dirent.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "support/engine_fixture.h"
@@ -119,6 +122,69 @@ TEST_F(SearchThread, DestroyDuringASearchWaitsForItsThread) {
   EXPECT_EQ(ZwilDestroyObj(), 0);
   EXPECT_EQ(ZwilIsSearching(), 0);
   EXPECT_EQ(ZwilCreateObj(), 0);  // the fixture destroys this one
+}
+
+// The files below `directory` in the order a depth-first, pre-order walk meets them, as the
+// system lists them.
+void ListInWalkOrder(const std::string& directory, std::vector<std::string>& files) {
+  DIR* listing = ::opendir(directory.c_str());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (entry->d_type == DT_DIR) {
+      ListInWalkOrder(directory + "/" + name, files);
+    } else {
+      files.push_back(directory + "|" + name);
+    }
+  }
+  ::closedir(listing);
+}
+
+std::vector<std::string>* reported = nullptr;
+
+std::int32_t ReportFile(std::int32_t, DuplicatedFileInfo* file, SearchInfo*) {
+  // Each name has one twin of its size: the size is the number in the name modulo 7.
+  const std::string name = file->FileName;
+  const unsigned expectedSize = std::stoul(name.substr(1)) % 7;
+  if (file->SizeLow != expectedSize) ADD_FAILURE() << name << " reported with size " << file->SizeLow;
+  reported->push_back(std::string(file->Directory) + "|" + name);
+  return 0;
+}
+
+TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
+  // Two trees of equal names and sizes; the incremental kind reports each file of the second
+  // tree as it is met, so the callbacks show the walk's order. Large directories flow to the
+  // search thread in several pieces between their subdirectories.
+  int number = 0;
+  for (const std::string top : {"one", "two"}) {
+    number = 0;
+    for (const std::string sub : {"", "/s1", "/s2", "/s2/deep", "/s3"}) {
+      const int files = sub.empty() ? 700 : 300;
+      for (int i = 0; i < files; ++i, ++number) {
+        tree_.File(top + sub + "/n" + std::to_string(number), std::string(number % 7, 'x'));
+      }
+    }
+  }
+  std::vector<std::string> inWalkOrder;
+  ListInWalkOrder(tree_.Path("two"), inWalkOrder);
+  ASSERT_EQ(inWalkOrder.size(), static_cast<std::size_t>(number));
+
+  for (const bool readerThread : {true, false}) {
+    SCOPED_TRACE(readerThread ? "reader thread" : "no reader thread");
+    if (!readerThread) SearchEngine::FailNextReaderStartForTesting();
+    std::vector<std::string> calls;
+    reported = &calls;
+    RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two")},
+               .Kind = 0,
+               .Mode = 1,
+               .Callback = ReportFile});
+    reported = nullptr;
+    std::vector<std::string> second;
+    for (std::size_t i = 1; i < calls.size(); i += 2) second.push_back(calls[i]);
+    EXPECT_EQ(second, inWalkOrder);
+    EXPECT_EQ(CurrentProgress().FileCount, 2u * number);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct DirectoryEntry {
   EntryKind Kind = EntryKind::Other;
 };
 
-// An open directory listing, in the order the system gives it; "." and ".." are skipped.
+// An open directory listing, in the order the system gives it; "." and ".." are skipped. One
+// thread reads the listing; ReadAttributes may be called from another at the same time.
 class DirectoryListing {
  public:
   DirectoryListing() = default;
@@ -71,6 +72,7 @@ class DirectoryListing {
 
  private:
   void* handle_ = nullptr;
+  int descriptor_ = -1;  // the listing's own, fixed while it is open
   DirectoryIdentity identity_;
 };
 

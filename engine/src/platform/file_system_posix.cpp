@@ -77,6 +77,7 @@ bool DirectoryListing::Open(const char* path) {
   }
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   handle_ = dir;
+  descriptor_ = ::dirfd(dir);
   return true;
 }
 
@@ -120,13 +121,14 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
 }
 
 bool DirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
-  if (handle_ == nullptr) return false;
-  return StatxAt(::dirfd(AsDir(handle_)), name, AT_SYMLINK_NOFOLLOW, data);
+  if (descriptor_ < 0) return false;
+  return StatxAt(descriptor_, name, AT_SYMLINK_NOFOLLOW, data);
 }
 
 void DirectoryListing::Close() {
   if (handle_ != nullptr) ::closedir(AsDir(handle_));
   handle_ = nullptr;
+  descriptor_ = -1;
 }
 
 bool ReadFileAttributes(const char* path, FileAttributeData& data) {

@@ -1,0 +1,90 @@
+#include "directory_reader.h"
+
+#include <utility>
+
+namespace zwil {
+
+std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryIdentity& id) const {
+  const std::size_t device = std::hash<std::uint64_t>{}(id.Device);
+  return device ^ (std::hash<std::uint64_t>{}(id.Inode) + 0x9e3779b97f4a7c15ULL + (device << 6) +
+                   (device >> 2));
+}
+
+DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
+                                 TakeSegment take, EmitSegment emit)
+    : abortRequested_(abortRequested),
+      readsAttributes_(readsAttributes),
+      take_(std::move(take)),
+      emit_(std::move(emit)) {}
+
+void DirectoryReader::Walk(const std::vector<std::string>& roots) {
+  for (const std::string& root : roots) {
+    if (abortRequested_.load() || !WalkDirectory(root, 0)) break;
+  }
+}
+
+bool DirectoryReader::Emit(std::unique_ptr<WalkSegment> segment) {
+  if (!stopped_ && !emit_(std::move(segment))) stopped_ = true;
+  return !stopped_;
+}
+
+bool DirectoryReader::EmitPathTooLong(int depth) {
+  auto segment = take_();
+  segment->Reset(WalkSegment::Kind::PathTooLong, depth);
+  return Emit(std::move(segment));
+}
+
+bool DirectoryReader::EmitFiles() {
+  if (files_ == nullptr || files_->Files.empty()) return !stopped_;
+  if (readsAttributes_) {
+    for (std::size_t i = 1; i < files_->Files.size(); i += 2) {
+      ListedFile& file = files_->Files[i];
+      file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file), file.Attributes);
+      file.AttributesRead = true;
+    }
+  }
+  auto next = take_();
+  next->Reset(WalkSegment::Kind::Files, files_->Depth);
+  next->Listing = files_->Listing;
+  return Emit(std::exchange(files_, std::move(next)));
+}
+
+bool DirectoryReader::WalkDirectory(std::string_view path, int depth) {
+  platform::PathBuffer pattern = {};
+  if (!platform::JoinPath(pattern, path, "*.*")) return EmitPathTooLong(depth);
+
+  auto enter = take_();
+  enter->Reset(WalkSegment::Kind::EnterDirectory, depth);
+  enter->Texts.assign(path);
+  auto listing = std::make_shared<platform::DirectoryListing>();
+  const bool listed = listing->Open(enter->Texts.c_str()) && listed_.insert(listing->Identity()).second;
+  if (!Emit(std::move(enter))) return false;
+  if (!listed) return true;
+
+  auto parentFiles = std::move(files_);
+  files_ = take_();
+  files_->Reset(WalkSegment::Kind::Files, depth);
+  files_->Listing = listing;
+  platform::DirectoryEntry entry;
+  bool going = true;
+  while (going && listing->Next(entry)) {
+    if (entry.Kind == platform::EntryKind::Directory) {
+      platform::PathBuffer child = {};
+      going = EmitFiles() && (platform::JoinPath(child, path, entry.Name)
+                                  ? WalkDirectory(child, depth + 1)
+                                  : EmitPathTooLong(depth + 1));
+    } else if (entry.Kind == platform::EntryKind::RegularFile) {
+      ListedFile& file = files_->Files.emplace_back();
+      file.NameOffset = static_cast<std::uint32_t>(files_->Texts.size());
+      files_->Texts.append(entry.Name).push_back('\0');
+      if (files_->Files.size() == kFilesPerSegment) going = EmitFiles();
+    }
+    // Links to files, FIFOs, sockets and devices are neither counted nor grouped.
+    if (abortRequested_.load()) going = false;
+  }
+  going = going && EmitFiles();
+  files_ = std::move(parentFiles);
+  return going;
+}
+
+}  // namespace zwil

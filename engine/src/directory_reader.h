@@ -1,0 +1,62 @@
+// The reading half of the walk: lists directories depth first and pre-order, and reads the
+// attributes of part of the files, ahead of the search thread that takes the files in. It
+// emits segments in the order the walk meets directories and files; everything the caller
+// can observe (progress, entries, callbacks) is done by the search thread as it takes them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "walk_segment.h"
+
+namespace zwil {
+
+class DirectoryReader {
+ public:
+  // Gives an empty segment to fill.
+  using TakeSegment = std::function<std::unique_ptr<WalkSegment>()>;
+  // Takes a filled segment; false stops the walk.
+  using EmitSegment = std::function<bool(std::unique_ptr<WalkSegment>)>;
+
+  // At most this many files go into one segment, so a large directory flows in pieces.
+  static constexpr std::size_t kFilesPerSegment = 256;
+
+  // With `readsAttributes`, the reader reads the attributes of every second file of a segment
+  // (the search thread reads the others), sharing the cost of the system calls.
+  DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
+                  TakeSegment take, EmitSegment emit);
+
+  // Walks the roots in order; stops early when an abort is requested or a segment is refused.
+  void Walk(const std::vector<std::string>& roots);
+
+ private:
+  struct IdentityHash {
+    std::size_t operator()(const platform::DirectoryIdentity& id) const;
+  };
+
+  // False when the walk must stop.
+  bool WalkDirectory(std::string_view path, int depth);
+  bool EmitPathTooLong(int depth);
+  bool EmitFiles();
+  bool Emit(std::unique_ptr<WalkSegment> segment);
+
+  const std::atomic<bool>& abortRequested_;
+  const bool readsAttributes_;
+  TakeSegment take_;
+  EmitSegment emit_;
+  bool stopped_ = false;
+  // The files of the current directory not yet emitted.
+  std::unique_ptr<WalkSegment> files_;
+  // Directories listed in this walk: a directory reached a second time (a root listed twice,
+  // a root inside another, a link back into the tree) is not listed again, so no file is ever
+  // its own duplicate and no link loop is followed forever.
+  std::unordered_set<platform::DirectoryIdentity, IdentityHash> listed_;
+};
+
+}  // namespace zwil

@@ -1,0 +1,62 @@
+#include "segment_queue.h"
+
+namespace zwil {
+
+std::unique_ptr<WalkSegment> SegmentQueue::Take() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!free_.empty()) {
+      auto segment = std::move(free_.back());
+      free_.pop_back();
+      return segment;
+    }
+  }
+  return std::make_unique<WalkSegment>();
+}
+
+bool SegmentQueue::Push(std::unique_ptr<WalkSegment> segment) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return cancelled_ || queued_.size() < capacity_; });
+  if (cancelled_) return false;
+  queued_.push_back(std::move(segment));
+  changed_.notify_all();
+  return true;
+}
+
+void SegmentQueue::Close(bool faulted) {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  faulted_ = faulted;
+  changed_.notify_all();
+}
+
+std::unique_ptr<WalkSegment> SegmentQueue::Pop() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return closed_ || !queued_.empty(); });
+  if (queued_.empty()) return nullptr;
+  auto segment = std::move(queued_.front());
+  queued_.pop_front();
+  changed_.notify_all();
+  return segment;
+}
+
+void SegmentQueue::Recycle(std::unique_ptr<WalkSegment> segment) {
+  // The listing is released here, so a used segment keeps no directory open.
+  segment->Listing.reset();
+  std::lock_guard lock(mutex_);
+  free_.push_back(std::move(segment));
+}
+
+void SegmentQueue::Cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  queued_.clear();
+  changed_.notify_all();
+}
+
+bool SegmentQueue::Faulted() const {
+  std::lock_guard lock(mutex_);
+  return faulted_;
+}
+
+}  // namespace zwil

@@ -1,0 +1,47 @@
+// Hands walk segments from the directory reader's thread to the search thread, in order, with
+// a bounded number in flight; used segments go back to the reader to be filled again.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "walk_segment.h"
+
+namespace zwil {
+
+class SegmentQueue {
+ public:
+  explicit SegmentQueue(std::size_t capacity) : capacity_(capacity) {}
+
+  // Reader: an empty segment, reused when one is free. Throws std::bad_alloc.
+  std::unique_ptr<WalkSegment> Take();
+  // Reader: waits for room, then queues `segment`; false once the search thread cancelled.
+  bool Push(std::unique_ptr<WalkSegment> segment);
+  // Reader: no more segments; `faulted` when the reader stopped on a fault.
+  void Close(bool faulted);
+
+  // Search thread: waits for the next segment; nullptr once the reader closed the queue and
+  // every segment was taken.
+  std::unique_ptr<WalkSegment> Pop();
+  // Search thread: gives a used segment back for reuse.
+  void Recycle(std::unique_ptr<WalkSegment> segment);
+  // Search thread: the reader should stop; its waiting Push returns false.
+  void Cancel();
+  bool Faulted() const;
+
+ private:
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<WalkSegment>> queued_;
+  std::vector<std::unique_ptr<WalkSegment>> free_;
+  bool closed_ = false;
+  bool cancelled_ = false;
+  bool faulted_ = false;
+};
+
+}  // namespace zwil

@@ -1,0 +1,49 @@
+// The walk as the directory reader hands it to the search thread: a sequence of segments in
+// exactly the order a depth-first, pre-order walk meets directories and files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace zwil {
+
+// A regular file of a listing.
+struct ListedFile {
+  std::uint32_t NameOffset = 0;  // where its zero-terminated name starts in WalkSegment::Texts
+  bool AttributesRead = false;   // the reader read them already
+  bool AttributesValid = false;  // ... and the read succeeded
+  platform::FileAttributeData Attributes;
+};
+
+struct WalkSegment {
+  enum class Kind {
+    EnterDirectory,   // a directory is entered: its path is Texts; Listing is set if it is listed
+    Files,            // files of the directory entered last at this depth, in listing order
+    PathTooLong,      // a directory whose path would not fit: it is not entered
+  };
+  Kind What = Kind::Files;
+  int Depth = 0;  // 0 for a root
+  std::string Texts;
+  std::vector<ListedFile> Files;
+  // The open listing the files come from, so that attributes can be read relative to it.
+  std::shared_ptr<const platform::DirectoryListing> Listing;
+
+  std::string_view Path() const { return Texts; }
+  const char* NameOf(const ListedFile& file) const { return Texts.data() + file.NameOffset; }
+
+  // Empties the segment for reuse, keeping its capacity.
+  void Reset(Kind what, int depth) {
+    What = what;
+    Depth = depth;
+    Texts.clear();
+    Files.clear();
+    Listing.reset();
+  }
+};
+
+}  // namespace zwil
