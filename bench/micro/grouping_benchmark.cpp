@@ -1,7 +1,8 @@
 // Grouping of a million file records as the engine's grouping step does it after the walk:
 // pointers to the records in 256 buckets by the first byte of the folded name, each bucket put
 // in record order by the engine's SortInRecordOrder (record_sort.h), then adjacent records of
-// equal name rank (and, in the size criterion, equal size) appended to the results.
+// equal name (and, in the size criterion, equal size) appended to the results. The names are
+// interned in a NameTable, as the walk does.
 //
 // The loop around the sort is a private member of the engine's search object, so this
 // benchmark repeats it. BM_SearchTree runs a whole search through the C interface on an
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "file_entry.h"
+#include "name_table.h"
 #include "name_vocabulary.h"
 #include "record_sort.h"
 #include "zwilscan.h"
@@ -31,8 +33,7 @@ constexpr std::size_t kEntries = 1'000'000;
 // Names and records of the million files: three names in four come from a shared pool, so
 // about half the records are in groups, as in a tree with many copies.
 struct MillionRecords {
-  std::vector<std::string> names;
-  std::vector<std::string> folded;
+  zwil::NameTable table;
   std::vector<FileEntry> entries;
   Buckets buckets;
 
@@ -42,23 +43,17 @@ struct MillionRecords {
     for (std::size_t i = 0; i < kEntries / 6; ++i) {
       pool.push_back(zwil::bench::CommonFileName(random, 0.08));
     }
-    names.reserve(kEntries);
-    folded.reserve(kEntries);
+    entries.resize(kEntries);
     for (std::size_t i = 0; i < kEntries; ++i) {
       std::string name = random.Chance(0.75) ? pool[random.Below(pool.size())]
                                              : zwil::bench::UniqueFileName(random, i, 0.05);
       if (random.Chance(0.25)) name = zwil::bench::CaseVariant(random, name);
-      folded.push_back(zwil::bench::FoldAscii(name));
-      names.push_back(std::move(name));
-    }
-    entries.resize(kEntries);
-    for (std::size_t i = 0; i < kEntries; ++i) {
       FileEntry& entry = entries[i];
-      entry.FileName = names[i].c_str();
-      entry.FoldedName = folded[i].c_str();
+      entry.FileName = table.Intern(name);
+      entry.FoldedName = table.Intern(zwil::bench::FoldAscii(name));
       entry.Directory = "/some/directory";
       entry.Size = static_cast<std::int64_t>(random.Below(101));
-      buckets[static_cast<unsigned char>(folded[i].front())].push_back(&entry);
+      buckets[static_cast<unsigned char>(entry.FoldedName[0])].push_back(&entry);
     }
   }
 };
@@ -79,10 +74,11 @@ void BM_GroupMillionEntries(benchmark::State& state) {
     state.ResumeTiming();
     for (auto& bucket : buckets) {
       if (bucket.size() < 2) continue;
-      const std::vector<std::uint32_t> ranks = zwil::SortInRecordOrder(bucket);
+      zwil::SortInRecordOrder(bucket);
       bool noGroupOpen = true;
       for (std::size_t i = 1; i < bucket.size(); ++i) {
-        if (ranks[i - 1] == ranks[i] && (mode == 0 || bucket[i - 1]->Size == bucket[i]->Size)) {
+        if (bucket[i - 1]->FoldedName == bucket[i]->FoldedName &&
+            (mode == 0 || bucket[i - 1]->Size == bucket[i]->Size)) {
           if (noGroupOpen) results.push_back(bucket[i - 1]);
           noGroupOpen = false;
           results.push_back(bucket[i]);

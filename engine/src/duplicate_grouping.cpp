@@ -135,11 +135,12 @@ int SearchEngine::GroupDuplicates() {
   if (SearchKind != 1) return -1;
   for (auto& bucket : NameBuckets) {
     if (bucket.size() < 2) continue;
-    // Equal ranks mean equal folded names, so the names need no comparing here.
-    const std::vector<std::uint32_t> nameRanks = SortInRecordOrder(bucket);
+    SortInRecordOrder(bucket);
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
-      if (nameRanks[i - 1] == nameRanks[i] && IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
+      // Equal folded names are one text of the name table.
+      if (bucket[i - 1]->FoldedName == bucket[i]->FoldedName &&
+          IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
         if (noGroupOpen) {
           AppendResult(*bucket[i - 1]);
           noGroupOpen = false;

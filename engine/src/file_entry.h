@@ -15,9 +15,9 @@ struct FileTimes {
   platform::FileTime LastWriteTime = 0;
 };
 
-// One file. The texts are zero-terminated and owned elsewhere: the names by the search's text
-// storage, the directory by the engine's directory pool. Kept small, since a search holds one
-// per file.
+// One file. The texts are zero-terminated and owned elsewhere: the names by the search's name
+// table (equal names share one text), the directory by the engine's directory pool. Kept
+// small, since a search holds one per file.
 struct FileEntry {
   const char* FileName = nullptr;    // the name as listed
   const char* FoldedName = nullptr;  // the grouping key; may share FileName's text

@@ -2,70 +2,56 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
+#include <utility>
+
+#include "name_table.h"
 
 namespace zwil {
 namespace {
 
-struct SortKey {
-  std::uint32_t nameRank;
-  std::uint32_t position;  // the present order, which decides between equal records
-  std::int64_t size;
-  std::uint32_t crc;
-  bool failed;
-  FileEntry* entry;
-};
-
-bool KeyLess(const SortKey& a, const SortKey& b) {
-  if (a.nameRank != b.nameRank) return a.nameRank < b.nameRank;
-  if (a.size != b.size) return a.size < b.size;
-  if (a.crc != b.crc) return a.crc < b.crc;
-  if (a.failed != b.failed) return a.failed < b.failed;
-  return a.position < b.position;
+// The record order between entries of one folded name.
+bool LessBeyondName(const FileEntry* a, const FileEntry* b) {
+  if (a->Size != b->Size) return a->Size < b->Size;
+  if (a->Crc != b->Crc) return a->Crc < b->Crc;
+  return a->ChecksumFailed < b->ChecksumFailed;
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries) {
-  if (entries.empty()) return {};
-  // Number the distinct folded names in the order met.
-  std::unordered_map<std::string_view, std::uint32_t> nameIds;
-  nameIds.reserve(entries.size());
-  std::vector<std::string_view> names;
-  std::vector<std::uint32_t> idOfEntry(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto [it, added] =
-        nameIds.try_emplace(entries[i]->FoldedName, static_cast<std::uint32_t>(names.size()));
-    if (added) names.push_back(it->first);
-    idOfEntry[i] = it->second;
+void SortInRecordOrder(std::vector<FileEntry*>& entries) {
+  // The distinct names, in the order met; a name's tag is its number + 1 meanwhile.
+  std::vector<const char*> names;
+  for (const FileEntry* entry : entries) {
+    if (NameTable::TagOf(entry->FoldedName) == 0) {
+      names.push_back(entry->FoldedName);
+      NameTable::SetTag(entry->FoldedName, static_cast<std::uint32_t>(names.size()));
+    }
   }
-  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp).
-  std::vector<std::uint32_t> byName(names.size());
-  for (std::uint32_t id = 0; id < byName.size(); ++id) byName[id] = id;
-  std::sort(byName.begin(), byName.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-  std::vector<std::uint32_t> rankOfId(names.size());
-  for (std::uint32_t rank = 0; rank < byName.size(); ++rank) rankOfId[byName[rank]] = rank;
-  nameIds = {};
-
-  std::vector<SortKey> keys(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const FileEntry& e = *entries[i];
-    keys[i] = {rankOfId[idOfEntry[i]],
-               static_cast<std::uint32_t>(i),
-               e.Size,
-               e.Crc,
-               e.ChecksumFailed,
-               entries[i]};
+  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp); a
+  // name's tag becomes its rank + 1.
+  std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
+    return NameTable::ViewOf(a) < NameTable::ViewOf(b);
+  });
+  for (std::size_t rank = 0; rank < names.size(); ++rank) {
+    NameTable::SetTag(names[rank], static_cast<std::uint32_t>(rank + 1));
   }
-  std::sort(keys.begin(), keys.end(), KeyLess);
-  std::vector<std::uint32_t> ranks(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = keys[i].entry;
-    ranks[i] = keys[i].nameRank;
+  // Place the entries by rank, in their present order within a rank.
+  std::vector<std::size_t> next(names.size() + 1, 0);
+  for (const FileEntry* entry : entries) ++next[NameTable::TagOf(entry->FoldedName)];
+  std::size_t position = 0;
+  for (std::size_t& slot : next) position += std::exchange(slot, position);
+  std::vector<FileEntry*> sorted(entries.size());
+  for (FileEntry* entry : entries) sorted[next[NameTable::TagOf(entry->FoldedName)]++] = entry;
+  for (const char* name : names) NameTable::SetTag(name, 0);
+  // Within one name, the rest of the record order.
+  for (auto run = sorted.begin(); run != sorted.end();) {
+    const auto end = std::find_if(run, sorted.end(), [&](const FileEntry* entry) {
+      return entry->FoldedName != (*run)->FoldedName;
+    });
+    if (!std::is_sorted(run, end, LessBeyondName)) std::stable_sort(run, end, LessBeyondName);
+    run = end;
   }
-  return ranks;
+  entries.swap(sorted);
 }
 
 }  // namespace zwil

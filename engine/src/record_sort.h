@@ -1,7 +1,6 @@
 // Sorting file entries into the record order.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "file_entry.h"
@@ -9,9 +8,9 @@
 namespace zwil {
 
 // Sorts `entries` in record order, keeping entries that are equal as records in their present
-// order (a stable sort). Each distinct folded name is compared as text only once per sort: the
-// entries are then ordered by the name's rank and their numbers. Returns the rank of each
-// entry's folded name, position by position: equal ranks, equal names.
-std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries);
+// order (a stable sort). The folded names must be texts of one NameTable, whose tags must be
+// 0: equal names are then one text, each distinct name is compared as text only once, and the
+// entries are placed by their name's rank in one counting pass. The tags are 0 again after.
+void SortInRecordOrder(std::vector<FileEntry*>& entries);
 
 }  // namespace zwil

@@ -10,6 +10,7 @@
 namespace zwil {
 
 std::atomic<bool> SearchEngine::failNextThreadStart_{false};
+std::atomic<bool> SearchEngine::failNextReaderStart_{false};
 SearchEngine::ChecksumFunction SearchEngine::checksumForTesting_;
 
 void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
@@ -33,10 +34,6 @@ std::size_t SearchEngine::RecordKeyHash::operator()(const RecordKey& key) const 
   std::size_t hash = std::hash<std::string_view>{}(key.FoldedName);
   hash = CombineHash(hash, std::hash<std::int64_t>{}(key.Size));
   return CombineHash(hash, (std::size_t{key.Crc} << 1) | (key.ChecksumFailed ? 1u : 0u));
-}
-
-std::size_t SearchEngine::IdentityHash::operator()(const platform::DirectoryIdentity& id) const {
-  return CombineHash(std::hash<std::uint64_t>{}(id.Device), std::hash<std::uint64_t>{}(id.Inode));
 }
 
 SearchEngine::SearchEngine() {
@@ -69,7 +66,7 @@ void SearchEngine::ResetSearch() {
   ResultCursor = 0;
   SearchDirectories.clear();
   entries_.Clear();
-  entryTexts_.Clear();
+  entryNames_.Clear();
   pendingChecksums_.clear();
   incrementalGroups_.clear();
   incrementallyIndexed_.fill(0);

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "crc32.h"
@@ -23,7 +22,8 @@
 #include "name_folding.h"
 #include "result_records.h"
 #include "search_conditions.h"
-#include "text_storage.h"
+#include "name_table.h"
+#include "walk_segment.h"
 #include "zwilscan.h"
 
 namespace zwil {
@@ -64,6 +64,9 @@ class SearchEngine {
 
   // Tests make the next thread start fail, as when the system has no thread left.
   static void FailNextThreadStartForTesting() { failNextThreadStart_.store(true); }
+  // Tests make the next start of the directory reader's thread fail: the search thread then
+  // reads the directories itself.
+  static void FailNextReaderStartForTesting() { failNextReaderStart_.store(true); }
 
   // Tests watch or replace the checksum of contents: the function gives false for a file that
   // cannot be read. An empty function restores the engine's own. Set it between searches only.
@@ -99,8 +102,10 @@ class SearchEngine {
   struct RecordKeyHash {
     std::size_t operator()(const RecordKey& key) const;
   };
-  struct IdentityHash {
-    std::size_t operator()(const platform::DirectoryIdentity& id) const;
+  // Where the search thread is in the walk.
+  struct WalkState {
+    std::vector<const char*> Bases;  // the stored path of the directory entered at each depth
+    int SkippedDepth = -1;           // a directory skipped with its subtree, or -1
   };
 
   // Clears progress, buckets, results and roots; keeps the extension filter, the current-file
@@ -109,9 +114,10 @@ class SearchEngine {
 
   // The search thread.
   void ThreadFileSearch();
-  int WalkDirectory(std::string_view path);
-  void HandleFile(const platform::DirectoryListing& listing, const char* directory,
-                  const char* name);
+  void WalkRoots();
+  // Takes one segment of the walk into the search; false when the walk must stop.
+  bool TakeSegment(const WalkSegment& segment);
+  void HandleFile(const WalkSegment& segment, const ListedFile& file, const char* directory);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
   static RecordKey KeyOf(const FileEntry& entry);
   void ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
@@ -158,9 +164,8 @@ class SearchEngine {
   CodePage codePage_ = CodePage::SingleByte;
   // The entries the buckets and results refer to, and their texts; emptied with them.
   EntryStore entries_;
-  TextStorage entryTexts_;
-  // Directories walked in the running search, so that none is walked twice.
-  std::unordered_set<platform::DirectoryIdentity, IdentityHash> walkedDirectories_;
+  NameTable entryNames_;
+  WalkState walkState_;
   // Contents criterion: the first file of each folded name and size, checksummed only once a
   // second one arrives.
   std::unordered_map<NameSizeKey, PendingChecksum, NameSizeKeyHash> pendingChecksums_;
@@ -171,6 +176,7 @@ class SearchEngine {
   std::atomic<std::size_t> resultCount_{0};
 
   static std::atomic<bool> failNextThreadStart_;
+  static std::atomic<bool> failNextReaderStart_;
   static ChecksumFunction checksumForTesting_;
 };
 

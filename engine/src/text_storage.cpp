@@ -6,7 +6,14 @@
 namespace zwil {
 
 std::string_view TextStorage::Store(std::string_view text) {
-  const std::size_t needed = text.size() + 1;
+  char* copy = Allocate(text.size() + 1);
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return {copy, text.size()};
+}
+
+char* TextStorage::Allocate(std::size_t bytes) {
+  const std::size_t needed = (bytes + kAlignment - 1) / kAlignment * kAlignment;
   if (needed > left_) {
     const std::size_t size = std::max(platform::kLargeBlockBytes, needed);
     blocks_.reserve(blocks_.size() + 1);
@@ -15,12 +22,10 @@ std::string_view TextStorage::Store(std::string_view text) {
     left_ = size;
     capacity_ += size;
   }
-  char* copy = next_;
-  std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
+  char* room = next_;
   next_ += needed;
   left_ -= needed;
-  return {copy, text.size()};
+  return room;
 }
 
 void TextStorage::Clear() {

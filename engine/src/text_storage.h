@@ -20,6 +20,10 @@ class TextStorage {
   // included); the copy lives until Clear() or the storage's end. Throws std::bad_alloc.
   std::string_view Store(std::string_view text);
 
+  // Room for `bytes` bytes, aligned to kAlignment, living as long as a stored text.
+  char* Allocate(std::size_t bytes);
+  static constexpr std::size_t kAlignment = 4;
+
   // Releases every stored text.
   void Clear();
 

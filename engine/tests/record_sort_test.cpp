@@ -1,4 +1,5 @@
-// The record order: the ranked sort agrees with a plain stable sort by RecordLess.
+// The record order: the counting sort by name rank agrees with a plain stable sort by
+// RecordLess.
 #include "record_sort.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +9,20 @@
 #include <random>
 #include <string>
 
+#include "name_table.h"
+
 namespace zwil {
 namespace {
 
 TEST(SortInRecordOrder, AgreesWithAStableSortByRecord) {
   std::mt19937 random(7);
   const char* names[] = {"a", "b", "ab", "a\xff", "\xe5\x86\x99", "", "report1", "report10"};
+  NameTable table;
   std::deque<FileEntry> storage;
   std::vector<FileEntry*> entries;
   for (int i = 0; i < 5000; ++i) {
     FileEntry entry;
-    // Equal names in separate texts, so that nothing hangs on the texts' addresses.
-    static std::deque<std::string> texts;
-    texts.emplace_back(names[random() % std::size(names)]);
-    entry.FoldedName = texts.back().c_str();
+    entry.FoldedName = table.Intern(names[random() % std::size(names)]);
     entry.FileName = entry.FoldedName;
     entry.Size = static_cast<std::int64_t>(random() % 4) - 1;  // a negative size too
     entry.Crc = random() % 2 == 0 ? 0u : 0xFFFFFFFFu;
@@ -32,13 +33,25 @@ TEST(SortInRecordOrder, AgreesWithAStableSortByRecord) {
   std::vector<FileEntry*> expected = entries;
   std::stable_sort(expected.begin(), expected.end(),
                    [](const FileEntry* a, const FileEntry* b) { return RecordLess(*a, *b); });
-  const std::vector<std::uint32_t> ranks = SortInRecordOrder(entries);
+  SortInRecordOrder(entries);
   EXPECT_EQ(entries, expected);
-  ASSERT_EQ(ranks.size(), entries.size());
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    const bool sameName = std::string(entries[i - 1]->FoldedName) == entries[i]->FoldedName;
-    EXPECT_EQ(ranks[i - 1] == ranks[i], sameName) << i;
-  }
+  // The sort leaves the tags as it found them, ready for the next bucket.
+  for (const char* name : names) EXPECT_EQ(NameTable::TagOf(table.Intern(name)), 0u) << name;
+}
+
+TEST(NameTable, EqualTextsShareOneCopy) {
+  NameTable table;
+  const std::string first = "report.txt";
+  const char* a = table.Intern(first);
+  const char* b = table.Intern(std::string("report.txt"));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, first.c_str());
+  EXPECT_NE(table.Intern("Report.txt"), a);
+  EXPECT_EQ(NameTable::ViewOf(table.Intern(std::string_view("x\0y", 3))), std::string_view("x\0y", 3));
+  EXPECT_EQ(table.Size(), 3u);
+  table.Clear();
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_STREQ(table.Intern("again"), "again");
 }
 
 }  // namespace

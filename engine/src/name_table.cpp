@@ -1,0 +1,78 @@
+#include "name_table.h"
+
+#include <functional>
+#include <utility>
+
+namespace zwil {
+namespace {
+
+std::uint32_t HashOf(std::string_view text) {
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+const char* NameTable::Intern(std::string_view text) {
+  // Linear probing in a table at most three quarters full: the probe compares the hash and the
+  // length kept in the place before it looks at any text.
+  if ((size_ + 1) * 4 > capacity_ * 3) Grow();
+  const std::uint32_t hash = HashOf(text);
+  const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+  const std::size_t mask = capacity_ - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.Text == nullptr) {
+      slot = {Store(text), hash, length};
+      ++size_;
+      return slot.Text;
+    }
+    if (slot.Hash == hash && slot.Length == length &&
+        std::memcmp(slot.Text, text.data(), text.size()) == 0) {
+      return slot.Text;
+    }
+  }
+}
+
+const char* NameTable::Store(std::string_view text) {
+  static_assert(sizeof(Header) % TextStorage::kAlignment == 0);
+  char* room = storage_.Allocate(sizeof(Header) + text.size() + 1);
+  const Header header{0, static_cast<std::uint32_t>(text.size())};
+  std::memcpy(room, &header, sizeof header);
+  char* copy = room + sizeof header;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+void NameTable::Grow() {
+  const std::size_t capacity =
+      capacity_ == 0 ? platform::kLargeBlockBytes / sizeof(Slot) : capacity_ * 2;
+  platform::LargeBlock block = platform::AllocateLargeBlock(capacity * sizeof(Slot));
+  auto* slots = static_cast<Slot*>(block.get());  // zero-filled: every place empty
+  const std::size_t mask = capacity - 1;
+  for (std::size_t i = 0; i < capacity_; ++i) {
+    if (slots_[i].Text == nullptr) continue;
+    std::size_t place = slots_[i].Hash & mask;
+    while (slots[place].Text != nullptr) place = (place + 1) & mask;
+    slots[place] = slots_[i];
+  }
+  slotBlock_ = std::move(block);
+  slots_ = slots;
+  capacity_ = capacity;
+}
+
+void NameTable::SetTag(const char* text, std::uint32_t tag) {
+  // The texts live in the table's own writable storage; only the header is written.
+  std::memcpy(const_cast<char*>(text) - sizeof(Header), &tag, sizeof tag);
+}
+
+void NameTable::Clear() {
+  slotBlock_.reset();
+  slots_ = nullptr;
+  capacity_ = 0;
+  size_ = 0;
+  storage_.Clear();
+}
+
+}  // namespace zwil

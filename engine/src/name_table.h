@@ -1,0 +1,63 @@
+// The file names of a search, each distinct text stored once. Names repeat a great deal in a
+// duplicate search, so this saves memory, and it makes comparing two names for equality a
+// comparison of addresses. Each text carries its length and a tag for the grouping's use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/memory_blocks.h"
+#include "text_storage.h"
+
+namespace zwil {
+
+class NameTable {
+ public:
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+
+  // The table's zero-terminated copy of `text`: the same address for equal texts. Throws
+  // std::bad_alloc.
+  const char* Intern(std::string_view text);
+
+  // The length and the tag of a text handed out by Intern. A tag is 0 until set; whoever sets
+  // tags sets them back to 0 when done.
+  static std::string_view ViewOf(const char* text) { return {text, HeaderOf(text).Length}; }
+  static std::uint32_t TagOf(const char* text) { return HeaderOf(text).Tag; }
+  static void SetTag(const char* text, std::uint32_t tag);
+
+  // Forgets every text.
+  void Clear();
+  std::size_t Size() const { return size_; }
+
+ private:
+  // Stored just before each text.
+  struct Header {
+    std::uint32_t Tag;
+    std::uint32_t Length;
+  };
+  // One place of the open-addressing index; an empty place has no text.
+  struct Slot {
+    const char* Text;
+    std::uint32_t Hash;
+    std::uint32_t Length;
+  };
+  static Header HeaderOf(const char* text) {
+    Header header;
+    std::memcpy(&header, text - sizeof header, sizeof header);
+    return header;
+  }
+  const char* Store(std::string_view text);
+  void Grow();
+
+  TextStorage storage_;
+  platform::LargeBlock slotBlock_;
+  Slot* slots_ = nullptr;
+  std::size_t capacity_ = 0;  // a power of two
+  std::size_t size_ = 0;
+};
+
+}  // namespace zwil
