@@ -68,6 +68,7 @@ void SearchEngine::ComputePendingChecksum(FileEntry& waiting) {
 void SearchEngine::InsertFile(const FileEntry& entry) {
   if (SearchKind != 0 && SearchKind != 1) return;  // nothing is grouped
   FileEntry* stored = entries_.Add(entry);
+  if (entry.Size != 0 || entry.Crc != 0 || entry.ChecksumFailed) entriesDifferBeyondName_ = true;
   if (CompareMode == 2) {
     // The first file of its name and size waits here for a second one.
     const auto it = pendingChecksums_.find(NameSizeKey{stored->FoldedName, stored->Size});
@@ -133,27 +134,33 @@ bool SearchEngine::IsSameBeyondName(const FileEntry& a, const FileEntry& b) cons
 
 int SearchEngine::GroupDuplicates() {
   if (SearchKind != 1) return -1;
+  const bool earlierResults = !Results.empty();
   for (auto& bucket : NameBuckets) {
     if (bucket.size() < 2) continue;
-    SortInRecordOrder(bucket);
+    // Equal ranks mean equal folded names, so the names need no comparing here.
+    const std::vector<std::uint32_t> nameRanks =
+        SortInRecordOrder(bucket, !entriesDifferBeyondName_);
+    const std::size_t before = Results.size();
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
-      // Equal folded names are one text of the name table.
-      if (bucket[i - 1]->FoldedName == bucket[i]->FoldedName &&
-          IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
+      if (nameRanks[i - 1] == nameRanks[i] && IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
         if (noGroupOpen) {
-          AppendResult(*bucket[i - 1]);
+          Results.push_back(bucket[i - 1]);
           noGroupOpen = false;
         }
-        AppendResult(*bucket[i]);
+        Results.push_back(bucket[i]);
       } else {
         noGroupOpen = true;
       }
     }
+    // The count grows bucket by bucket.
+    resultCount_.store(Results.size());
+    std::lock_guard lock(liveRecordsMutex_);
+    Progress.DuplicateCount += static_cast<std::uint32_t>(Results.size() - before);
   }
   // The buckets are visited in order of their first byte, so the results are sorted already,
   // unless an earlier run of this search left results of its own.
-  if (!std::is_sorted(Results.begin(), Results.end(), RecordPointerLess)) {
+  if (earlierResults && !std::is_sorted(Results.begin(), Results.end(), RecordPointerLess)) {
     std::stable_sort(Results.begin(), Results.end(), RecordPointerLess);
   }
   resultsIndexed_ = 0;

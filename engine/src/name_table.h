@@ -28,6 +28,8 @@ class NameTable {
   static std::string_view ViewOf(const char* text) { return {text, HeaderOf(text).Length}; }
   static std::uint32_t TagOf(const char* text) { return HeaderOf(text).Tag; }
   static void SetTag(const char* text, std::uint32_t tag);
+  // Asks for a text's length and tag to be fetched into the cache ahead of use.
+  static void Prefetch(const char* text) { __builtin_prefetch(text - sizeof(Header)); }
 
   // Forgets every text.
   void Clear();

@@ -1,7 +1,6 @@
 #include "record_sort.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "name_table.h"
@@ -16,42 +15,68 @@ bool LessBeyondName(const FileEntry* a, const FileEntry* b) {
   return a->ChecksumFailed < b->ChecksumFailed;
 }
 
+// How far ahead of its use an entry, and then its name, is fetched: the entries lie scattered
+// over the search's memory, so each would otherwise cost a wait for memory.
+constexpr std::size_t kEntryAhead = 16;
+constexpr std::size_t kNameAhead = 8;
+
 }  // namespace
 
-void SortInRecordOrder(std::vector<FileEntry*>& entries) {
-  // The distinct names, in the order met; a name's tag is its number + 1 meanwhile.
+std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries,
+                                             bool onlyNamesDiffer) {
+  const std::size_t count = entries.size();
+  // Number the distinct names in the order met; a name's tag is its number + 1 meanwhile, so
+  // each entry and its name are read only in this one pass.
   std::vector<const char*> names;
-  for (const FileEntry* entry : entries) {
-    if (NameTable::TagOf(entry->FoldedName) == 0) {
-      names.push_back(entry->FoldedName);
-      NameTable::SetTag(entry->FoldedName, static_cast<std::uint32_t>(names.size()));
+  std::vector<std::uint32_t> nameOf(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kEntryAhead < count) __builtin_prefetch(entries[i + kEntryAhead]);
+    if (i + kNameAhead < count) NameTable::Prefetch(entries[i + kNameAhead]->FoldedName);
+    const char* name = entries[i]->FoldedName;
+    std::uint32_t tag = NameTable::TagOf(name);
+    if (tag == 0) {
+      names.push_back(name);
+      tag = static_cast<std::uint32_t>(names.size());
+      NameTable::SetTag(name, tag);
     }
+    nameOf[i] = tag - 1;
   }
-  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp); a
-  // name's tag becomes its rank + 1.
-  std::sort(names.begin(), names.end(), [](const char* a, const char* b) {
-    return NameTable::ViewOf(a) < NameTable::ViewOf(b);
+  for (const char* name : names) NameTable::SetTag(name, 0);
+
+  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp).
+  std::vector<std::uint32_t> byName(names.size());
+  for (std::uint32_t id = 0; id < byName.size(); ++id) byName[id] = id;
+  std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return NameTable::ViewOf(names[a]) < NameTable::ViewOf(names[b]);
   });
-  for (std::size_t rank = 0; rank < names.size(); ++rank) {
-    NameTable::SetTag(names[rank], static_cast<std::uint32_t>(rank + 1));
-  }
+  std::vector<std::uint32_t> rankOf(names.size());
+  for (std::uint32_t rank = 0; rank < byName.size(); ++rank) rankOf[byName[rank]] = rank;
+
   // Place the entries by rank, in their present order within a rank.
   std::vector<std::size_t> next(names.size() + 1, 0);
-  for (const FileEntry* entry : entries) ++next[NameTable::TagOf(entry->FoldedName)];
-  std::size_t position = 0;
-  for (std::size_t& slot : next) position += std::exchange(slot, position);
-  std::vector<FileEntry*> sorted(entries.size());
-  for (FileEntry* entry : entries) sorted[next[NameTable::TagOf(entry->FoldedName)]++] = entry;
-  for (const char* name : names) NameTable::SetTag(name, 0);
+  for (std::uint32_t& id : nameOf) {
+    id = rankOf[id];
+    ++next[id + 1];
+  }
+  for (std::size_t rank = 1; rank < next.size(); ++rank) next[rank] += next[rank - 1];
+  std::vector<FileEntry*> sorted(count);
+  std::vector<std::uint32_t> ranks(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t place = next[nameOf[i]]++;
+    sorted[place] = entries[i];
+    ranks[place] = nameOf[i];
+  }
   // Within one name, the rest of the record order.
-  for (auto run = sorted.begin(); run != sorted.end();) {
-    const auto end = std::find_if(run, sorted.end(), [&](const FileEntry* entry) {
-      return entry->FoldedName != (*run)->FoldedName;
-    });
-    if (!std::is_sorted(run, end, LessBeyondName)) std::stable_sort(run, end, LessBeyondName);
+  for (std::size_t run = 0; run < count && !onlyNamesDiffer;) {
+    std::size_t end = run + 1;
+    while (end < count && ranks[end] == ranks[run]) ++end;
+    if (end - run > 1 && !std::is_sorted(&sorted[run], &sorted[end], LessBeyondName)) {
+      std::stable_sort(&sorted[run], &sorted[end], LessBeyondName);
+    }
     run = end;
   }
   entries.swap(sorted);
+  return ranks;
 }
 
 }  // namespace zwil

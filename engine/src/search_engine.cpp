@@ -67,6 +67,7 @@ void SearchEngine::ResetSearch() {
   SearchDirectories.clear();
   entries_.Clear();
   entryNames_.Clear();
+  entriesDifferBeyondName_ = false;
   pendingChecksums_.clear();
   incrementalGroups_.clear();
   incrementallyIndexed_.fill(0);

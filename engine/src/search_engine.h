@@ -165,6 +165,9 @@ class SearchEngine {
   // The entries the buckets and results refer to, and their texts; emptied with them.
   EntryStore entries_;
   NameTable entryNames_;
+  // Some entry has a size, a checksum or a failed checksum: the record order must look past
+  // the names.
+  bool entriesDifferBeyondName_ = false;
   WalkState walkState_;
   // Contents criterion: the first file of each folded name and size, checksummed only once a
   // second one arrives.
