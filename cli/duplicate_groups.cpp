@@ -31,10 +31,10 @@ std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records,
   return runs;
 }
 
-std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems) {
-  // The bytes of the sets' first files are kept in memory up to this budget, so that each file
+std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems,
+                                   std::size_t memoryBudget) {
+  // The bytes of the sets' first files are kept in memory up to the budget, so that each file
   // of the run is read once.
-  std::size_t memoryBudget = 256u << 20;
   std::vector<Group> sets;
   std::vector<Representative> representatives;
   for (const auto& record : run) {

@@ -1,6 +1,7 @@
 // Splitting the engine's result records into the groups zwil-cli prints.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records,
 
 // Splits a run into sets of byte-identical files (the records carry no checksum, so two sets of
 // one name and size can stand side by side). A file that cannot be read, or that no longer
-// matches any other file, is left out and described in `problems`.
-std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems);
+// matches any other file, is left out and described in `problems`. At most `memoryBudget`
+// bytes of the files are held at once.
+std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems,
+                                   std::size_t memoryBudget = std::size_t{256} << 20);
 
 }  // namespace zwil::cli

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <memory>
+#include <algorithm>
 #include <cstring>
 
 namespace zwil::cli {
@@ -53,6 +54,8 @@ class ReadableFile {
 };
 
 constexpr std::size_t kBlock = 256 * 1024;
+// The largest file whose bytes a representative keeps.
+constexpr std::size_t kMostHeld = 1024 * 1024;
 
 }  // namespace
 
@@ -66,25 +69,22 @@ void Representative::Load() {
     return;
   }
   const off_t size = file.Size();
-  if (size < 0 || static_cast<std::size_t>(size) > memoryBudget_) {
+  // A large file is read again for each comparison instead: from the page cache that is
+  // quicker than filling fresh memory with it.
+  if (size < 0 || static_cast<std::size_t>(size) > std::min(memoryBudget_, kMostHeld)) {
     state_ = State::TooLarge;
     return;
   }
   // Read one byte more than the size, to notice a file that grew meanwhile.
-  bytes_.resize(static_cast<std::size_t>(size) + 1);
-  const ssize_t got = file.ReadFull(bytes_.data(), bytes_.size());
-  if (got < 0) {
-    state_ = State::Unreadable;
-    bytes_.clear();
+  bytes_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
+  const ssize_t got = file.ReadFull(bytes_.get(), static_cast<std::size_t>(size) + 1);
+  if (got < 0 || got > size) {
+    state_ = got < 0 ? State::Unreadable : State::TooLarge;
+    bytes_.reset();
     return;
   }
-  if (got > size) {
-    state_ = State::TooLarge;
-    bytes_.clear();
-    return;
-  }
-  bytes_.resize(static_cast<std::size_t>(got));
-  memoryBudget_ -= bytes_.size();
+  size_ = static_cast<std::size_t>(got);
+  memoryBudget_ -= size_;
   state_ = State::Held;
 }
 
@@ -94,18 +94,17 @@ Comparison Representative::CompareWith(const std::string& other) {
   if (state_ == State::TooLarge) return CompareFiles(path_, other);
   ReadableFile file(other);
   if (!file.IsOpen()) return Comparison::SecondUnreadable;
-  static thread_local std::string block(kBlock, '\0');
+  static thread_local std::unique_ptr<char[]> block = std::make_unique<char[]>(kBlock);
   std::size_t offset = 0;
   for (;;) {
-    const ssize_t got = file.ReadFull(block.data(), kBlock);
+    const ssize_t got = file.ReadFull(block.get(), kBlock);
     if (got < 0) return Comparison::SecondUnreadable;
     const auto count = static_cast<std::size_t>(got);
-    if (count > bytes_.size() - offset ||
-        std::memcmp(block.data(), bytes_.data() + offset, count) != 0) {
+    if (count > size_ - offset || std::memcmp(block.get(), bytes_.get() + offset, count) != 0) {
       return Comparison::Different;
     }
     offset += count;
-    if (count < kBlock) return offset == bytes_.size() ? Comparison::Equal : Comparison::Different;
+    if (count < kBlock) return offset == size_ ? Comparison::Equal : Comparison::Different;
   }
 }
 
@@ -118,15 +117,15 @@ Comparison CompareFiles(const std::string& first, const std::string& second) {
   if (!a.IsOpen()) return Comparison::FirstUnreadable;
   ReadableFile b(second);
   if (!b.IsOpen()) return Comparison::SecondUnreadable;
-  static thread_local std::array<char, kBlock> bufferA;
-  static thread_local std::array<char, kBlock> bufferB;
+  static thread_local std::unique_ptr<char[]> bufferA = std::make_unique<char[]>(kBlock);
+  static thread_local std::unique_ptr<char[]> bufferB = std::make_unique<char[]>(kBlock);
   for (;;) {
-    const ssize_t gotA = a.ReadFull(bufferA.data(), kBlock);
+    const ssize_t gotA = a.ReadFull(bufferA.get(), kBlock);
     if (gotA < 0) return Comparison::FirstUnreadable;
-    const ssize_t gotB = b.ReadFull(bufferB.data(), kBlock);
+    const ssize_t gotB = b.ReadFull(bufferB.get(), kBlock);
     if (gotB < 0) return Comparison::SecondUnreadable;
     if (gotA != gotB ||
-        std::memcmp(bufferA.data(), bufferB.data(), static_cast<std::size_t>(gotA)) != 0) {
+        std::memcmp(bufferA.get(), bufferB.get(), static_cast<std::size_t>(gotA)) != 0) {
       return Comparison::Different;
     }
     if (gotA == 0) return Comparison::Equal;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace zwil::cli {
@@ -33,7 +34,8 @@ class Representative {
   std::string path_;
   std::size_t& memoryBudget_;
   State state_ = State::NotRead;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;  // not zero-filled first: the read fills what is used
+  std::size_t size_ = 0;
 };
 
 }  // namespace zwil::cli

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "content_sets.h"
 #include "duplicate_groups.h"
 #include "output_format.h"
 #include "zwilscan.h"
@@ -152,16 +153,17 @@ int main(int argc, char** argv) {
   GroupWriter writer(std::cout, options->output, options->details,
                      options->details || options->match != Match::Name);
   writer.Begin();
-  ForEachRun(options->match, [&](const Group& run) {
-    if (options->match != Match::Content) {
-      writer.Write(run);
-      return;
-    }
-    std::vector<std::string> problems;
-    for (const Group& group : SplitByContents(run, problems)) writer.Write(group);
-    for (const auto& problem : problems) std::cerr << "zwil-cli: " << problem << "\n";
-    if (!problems.empty()) status = 1;
-  });
+  if (options->match == Match::Content) {
+    // Comparing the bytes takes most of the time: the runs are compared on every core.
+    ContentSetSplitter splitter(std::thread::hardware_concurrency(), [&](const ContentSets& sets) {
+      for (const Group& group : sets.groups) writer.Write(group);
+      for (const auto& problem : sets.problems) std::cerr << "zwil-cli: " << problem << "\n";
+      if (!sets.problems.empty()) status = 1;
+    });
+    ForEachRun(options->match, [&](const Group& run) { splitter.Add(run); });
+  } else {
+    ForEachRun(options->match, [&](const Group& run) { writer.Write(run); });
+  }
   ZwilDestroyObj();
   std::cout.flush();
   if (!completed) {

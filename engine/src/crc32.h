@@ -31,7 +31,7 @@ class CCRC32 {
 
  private:
   // Bytes asked of the system per read; the steps of buffer_size bytes are served from them.
-  static constexpr std::size_t kReadAheadSize = 512 * 1024;
+  static constexpr std::size_t kReadAheadSize = 256 * 1024;
 
   // The checksum, or false after writing the debug message of the failure.
   bool Checksum(const char* path, std::uint32_t& crc);

@@ -10,10 +10,10 @@ std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryI
                    (device >> 2));
 }
 
-DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
-                                 TakeSegment take, EmitSegment emit)
+DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested,
+                                 AttributeReads attributeReads, TakeSegment take, EmitSegment emit)
     : abortRequested_(abortRequested),
-      readsAttributes_(readsAttributes),
+      attributeReads_(attributeReads),
       take_(std::move(take)),
       emit_(std::move(emit)) {}
 
@@ -36,8 +36,9 @@ bool DirectoryReader::EmitPathTooLong(int depth) {
 
 bool DirectoryReader::EmitFiles() {
   if (files_ == nullptr || files_->Files.empty()) return !stopped_;
-  if (readsAttributes_) {
-    for (std::size_t i = 1; i < files_->Files.size(); i += 2) {
+  if (attributeReads_ != AttributeReads::None) {
+    const std::size_t step = attributeReads_ == AttributeReads::All ? 1 : 2;
+    for (std::size_t i = step - 1; i < files_->Files.size(); i += step) {
       ListedFile& file = files_->Files[i];
       file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file), file.Attributes);
       file.AttributesRead = true;

@@ -27,9 +27,12 @@ class DirectoryReader {
   // At most this many files go into one segment, so a large directory flows in pieces.
   static constexpr std::size_t kFilesPerSegment = 256;
 
-  // With `readsAttributes`, the reader reads the attributes of every second file of a segment
-  // (the search thread reads the others), sharing the cost of the system calls.
-  DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
+  // Which files' attributes the reader reads before it hands a segment over; the search
+  // thread reads the others. Half shares the cost of the system calls when the search thread
+  // has little else to do; All leaves it free for the checksums of the contents criterion.
+  enum class AttributeReads { None, Half, All };
+
+  DirectoryReader(const std::atomic<bool>& abortRequested, AttributeReads attributeReads,
                   TakeSegment take, EmitSegment emit);
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
@@ -47,7 +50,7 @@ class DirectoryReader {
   bool Emit(std::unique_ptr<WalkSegment> segment);
 
   const std::atomic<bool>& abortRequested_;
-  const bool readsAttributes_;
+  const AttributeReads attributeReads_;
   TakeSegment take_;
   EmitSegment emit_;
   bool stopped_ = false;

@@ -59,10 +59,13 @@ void SearchEngine::ThreadFileSearch() {
 
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
-  const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
+  using AttributeReads = DirectoryReader::AttributeReads;
+  const AttributeReads attributeReads = GatherDetails == 0 && CompareMode == 0 ? AttributeReads::None
+                                        : CompareMode == 2                   ? AttributeReads::All
+                                                                             : AttributeReads::Half;
   SegmentQueue queue(kQueuedSegments);
   DirectoryReader reader(
-      AbortRequested, readsAttributes, [&] { return queue.Take(); },
+      AbortRequested, attributeReads, [&] { return queue.Take(); },
       [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); });
   std::thread thread;
   try {
@@ -81,7 +84,7 @@ void SearchEngine::WalkRoots() {
   } catch (const std::system_error&) {
     // No second thread: the reader runs on this thread and hands each segment over at once.
     DirectoryReader inlineReader(
-        AbortRequested, readsAttributes, [] { return std::make_unique<WalkSegment>(); },
+        AbortRequested, attributeReads, [] { return std::make_unique<WalkSegment>(); },
         [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); });
     inlineReader.Walk(SearchDirectories);
     return;
@@ -151,6 +154,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       DebugOutput("MakeFileInfo returns NULL");
       return;
     }
+    PendingChecksum* firstOfNameAndSize = nullptr;
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
       const bool read = file.AttributesRead
@@ -162,9 +166,11 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
       }
-      if (CompareMode == 2) ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
+      if (CompareMode == 2) firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
     }
-    InsertFile(entry);
+    FileEntry* stored = InsertFile(entry);
+    // The first file of its name and size waits for a second one.
+    if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }
   try {
     PublishCurrentFile(nameView, fullPath);

@@ -25,16 +25,18 @@ SearchEngine::RecordKey SearchEngine::KeyOf(const FileEntry& entry) {
   return {entry.FoldedName, entry.Size, entry.Crc, entry.ChecksumFailed};
 }
 
-void SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath) {
-  if (SearchKind != 0 && SearchKind != 1) return;  // nothing is grouped, so nothing compared
+SearchEngine::PendingChecksum* SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(
+    FileEntry& entry, const char* fullPath) {
+  if (SearchKind != 0 && SearchKind != 1) return nullptr;  // nothing is grouped or compared
   const auto [it, first] = pendingChecksums_.try_emplace(NameSizeKey{entry.FoldedName, entry.Size});
-  if (first) return;  // unique so far: read only if a second one arrives
   PendingChecksum& pending = it->second;
+  if (first) return &pending;  // unique so far: read only if a second one arrives
   if (!pending.Done) {
     ComputePendingChecksum(*pending.Waiting);
     pending.Done = true;
   }
   ComputeChecksum(entry, fullPath);
+  return nullptr;
 }
 
 void SearchEngine::ComputeChecksum(FileEntry& entry, const char* fullPath) {
@@ -65,22 +67,16 @@ void SearchEngine::ComputePendingChecksum(FileEntry& waiting) {
   }
 }
 
-void SearchEngine::InsertFile(const FileEntry& entry) {
-  if (SearchKind != 0 && SearchKind != 1) return;  // nothing is grouped
+FileEntry* SearchEngine::InsertFile(const FileEntry& entry) {
+  if (SearchKind != 0 && SearchKind != 1) return nullptr;  // nothing is grouped
   FileEntry* stored = entries_.Add(entry);
   if (entry.Size != 0 || entry.Crc != 0 || entry.ChecksumFailed) entriesDifferBeyondName_ = true;
-  if (CompareMode == 2) {
-    // The first file of its name and size waits here for a second one.
-    const auto it = pendingChecksums_.find(NameSizeKey{stored->FoldedName, stored->Size});
-    if (it != pendingChecksums_.end() && it->second.Waiting == nullptr) {
-      it->second.Waiting = stored;
-    }
-  }
   if (SearchKind == 0) {
     InsertIncrementally(stored);
   } else {
     NameBuckets[BucketOf(*stored)].push_back(stored);
   }
+  return stored;
 }
 
 void SearchEngine::CatchUpIncrementalIndex(std::uint8_t bucket) {

@@ -26,12 +26,12 @@ std::size_t CombineHash(std::size_t seed, std::size_t value) {
 }  // namespace
 
 std::size_t SearchEngine::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
-  return CombineHash(std::hash<std::string_view>{}(key.FoldedName),
+  return CombineHash(std::hash<const char*>{}(key.FoldedName),
                      std::hash<std::int64_t>{}(key.Size));
 }
 
 std::size_t SearchEngine::RecordKeyHash::operator()(const RecordKey& key) const {
-  std::size_t hash = std::hash<std::string_view>{}(key.FoldedName);
+  std::size_t hash = std::hash<const char*>{}(key.FoldedName);
   hash = CombineHash(hash, std::hash<std::int64_t>{}(key.Size));
   return CombineHash(hash, (std::size_t{key.Crc} << 1) | (key.ChecksumFailed ? 1u : 0u));
 }

@@ -79,8 +79,9 @@ class SearchEngine {
     FileEntry* Waiting = nullptr;  // not checksummed until a second file arrives
     bool Done = false;             // the checksums of this name and size are computed
   };
+  // Folded names are texts of the name table: equal names are one address.
   struct NameSizeKey {
-    std::string_view FoldedName;
+    const char* FoldedName;
     std::int64_t Size;
     bool operator==(const NameSizeKey&) const = default;
   };
@@ -93,7 +94,7 @@ class SearchEngine {
     bool Reported = false;             // the group's files are in the results
   };
   struct RecordKey {
-    std::string_view FoldedName;
+    const char* FoldedName;
     std::int64_t Size;
     std::uint32_t Crc;
     bool ChecksumFailed;
@@ -120,10 +121,15 @@ class SearchEngine {
   void HandleFile(const WalkSegment& segment, const ListedFile& file, const char* directory);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
   static RecordKey KeyOf(const FileEntry& entry);
-  void ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
+  // Checksums the file if another of its folded name and size came before it (and that one
+  // too, once). Returns the place where the first file of its name and size waits for a second
+  // one, or nullptr.
+  PendingChecksum* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
   void ComputeChecksum(FileEntry& entry, const char* fullPath);
   void ComputePendingChecksum(FileEntry& waiting);
-  void InsertFile(const FileEntry& entry);
+  // Stores the entry and takes it into the buckets; returns the stored entry, or nullptr in a
+  // kind that groups nothing.
+  FileEntry* InsertFile(const FileEntry& entry);
   void InsertIncrementally(FileEntry* entry);
   void CatchUpIncrementalIndex(std::uint8_t bucket);
   int GroupDuplicates();

@@ -16,10 +16,14 @@ std::unique_ptr<WalkSegment> SegmentQueue::Take() {
 
 bool SegmentQueue::Push(std::unique_ptr<WalkSegment> segment) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return cancelled_ || queued_.size() < capacity_; });
+  if (!cancelled_ && queued_.size() >= capacity_) {
+    readerWaits_ = true;
+    readerWakes_.wait(lock, [&] { return cancelled_ || queued_.size() + WakeBatch() <= capacity_; });
+    readerWaits_ = false;
+  }
   if (cancelled_) return false;
   queued_.push_back(std::move(segment));
-  changed_.notify_all();
+  if (searchWaits_ && queued_.size() >= WakeBatch()) searchWakes_.notify_one();
   return true;
 }
 
@@ -27,16 +31,20 @@ void SegmentQueue::Close(bool faulted) {
   std::lock_guard lock(mutex_);
   closed_ = true;
   faulted_ = faulted;
-  changed_.notify_all();
+  searchWakes_.notify_one();
 }
 
 std::unique_ptr<WalkSegment> SegmentQueue::Pop() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return closed_ || !queued_.empty(); });
+  if (queued_.empty() && !closed_) {
+    searchWaits_ = true;
+    searchWakes_.wait(lock, [&] { return closed_ || queued_.size() >= WakeBatch(); });
+    searchWaits_ = false;
+  }
   if (queued_.empty()) return nullptr;
   auto segment = std::move(queued_.front());
   queued_.pop_front();
-  changed_.notify_all();
+  if (readerWaits_ && queued_.size() + WakeBatch() <= capacity_) readerWakes_.notify_one();
   return segment;
 }
 
@@ -51,7 +59,7 @@ void SegmentQueue::Cancel() {
   std::lock_guard lock(mutex_);
   cancelled_ = true;
   queued_.clear();
-  changed_.notify_all();
+  readerWakes_.notify_one();
 }
 
 bool SegmentQueue::Faulted() const {

@@ -34,9 +34,16 @@ class SegmentQueue {
   bool Faulted() const;
 
  private:
+  // Each side sleeps until there is a batch of work (or room) rather than one segment, so the
+  // threads wake each other seldom.
+  std::size_t WakeBatch() const { return capacity_ / 4; }
+
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable readerWakes_;
+  std::condition_variable searchWakes_;
+  bool readerWaits_ = false;
+  bool searchWaits_ = false;
   std::deque<std::unique_ptr<WalkSegment>> queued_;
   std::vector<std::unique_ptr<WalkSegment>> free_;
   bool closed_ = false;

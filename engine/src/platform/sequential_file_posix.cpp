@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -31,9 +32,11 @@ bool SequentialFileReader::Open(const char* path) {
     ::close(fd);
     return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // O_NONBLOCK changes nothing for a regular file, so it stays. A file that one read takes
+  // whole needs no advice on reading ahead.
+  if (static_cast<std::uint64_t>(st.st_size) > blockSize_) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
   fd_ = fd;
   state_ = State::Reading;
   blockBegin_ = blockEnd_ = 0;
