@@ -10,10 +10,12 @@ std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryI
                    (device >> 2));
 }
 
-DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested,
-                                 AttributeReads attributeReads, TakeSegment take, EmitSegment emit)
+DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
+                                 SearchThreadIsBehind searchThreadIsBehind, TakeSegment take,
+                                 EmitSegment emit)
     : abortRequested_(abortRequested),
-      attributeReads_(attributeReads),
+      readsAttributes_(readsAttributes),
+      searchThreadIsBehind_(std::move(searchThreadIsBehind)),
       take_(std::move(take)),
       emit_(std::move(emit)) {}
 
@@ -36,8 +38,8 @@ bool DirectoryReader::EmitPathTooLong(int depth) {
 
 bool DirectoryReader::EmitFiles() {
   if (files_ == nullptr || files_->Files.empty()) return !stopped_;
-  if (attributeReads_ != AttributeReads::None) {
-    const std::size_t step = attributeReads_ == AttributeReads::All ? 1 : 2;
+  if (readsAttributes_) {
+    const std::size_t step = searchThreadIsBehind_() ? 1 : 2;
     for (std::size_t i = step - 1; i < files_->Files.size(); i += step) {
       ListedFile& file = files_->Files[i];
       file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file), file.Attributes);

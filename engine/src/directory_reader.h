@@ -27,13 +27,15 @@ class DirectoryReader {
   // At most this many files go into one segment, so a large directory flows in pieces.
   static constexpr std::size_t kFilesPerSegment = 256;
 
-  // Which files' attributes the reader reads before it hands a segment over; the search
-  // thread reads the others. Half shares the cost of the system calls when the search thread
-  // has little else to do; All leaves it free for the checksums of the contents criterion.
-  enum class AttributeReads { None, Half, All };
+  // Whether the search thread has many segments waiting: the reader then reads the
+  // attributes of every file of a segment, else of every second one, so the cost of those
+  // system calls flows to whichever thread has time.
+  using SearchThreadIsBehind = std::function<bool()>;
 
-  DirectoryReader(const std::atomic<bool>& abortRequested, AttributeReads attributeReads,
-                  TakeSegment take, EmitSegment emit);
+  // With `readsAttributes`, each file's attributes are read, by the reader or, for the files
+  // the reader leaves, by the search thread.
+  DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
+                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take, EmitSegment emit);
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
@@ -50,7 +52,8 @@ class DirectoryReader {
   bool Emit(std::unique_ptr<WalkSegment> segment);
 
   const std::atomic<bool>& abortRequested_;
-  const AttributeReads attributeReads_;
+  const bool readsAttributes_;
+  SearchThreadIsBehind searchThreadIsBehind_;
   TakeSegment take_;
   EmitSegment emit_;
   bool stopped_ = false;

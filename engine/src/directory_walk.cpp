@@ -59,13 +59,11 @@ void SearchEngine::ThreadFileSearch() {
 
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
-  using AttributeReads = DirectoryReader::AttributeReads;
-  const AttributeReads attributeReads = GatherDetails == 0 && CompareMode == 0 ? AttributeReads::None
-                                        : CompareMode == 2                   ? AttributeReads::All
-                                                                             : AttributeReads::Half;
+  const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
   SegmentQueue queue(kQueuedSegments);
   DirectoryReader reader(
-      AbortRequested, attributeReads, [&] { return queue.Take(); },
+      AbortRequested, readsAttributes, [&] { return queue.IsMostlyFull(); },
+      [&] { return queue.Take(); },
       [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); });
   std::thread thread;
   try {
@@ -84,7 +82,8 @@ void SearchEngine::WalkRoots() {
   } catch (const std::system_error&) {
     // No second thread: the reader runs on this thread and hands each segment over at once.
     DirectoryReader inlineReader(
-        AbortRequested, attributeReads, [] { return std::make_unique<WalkSegment>(); },
+        AbortRequested, readsAttributes, [] { return false; },
+        [] { return std::make_unique<WalkSegment>(); },
         [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); });
     inlineReader.Walk(SearchDirectories);
     return;

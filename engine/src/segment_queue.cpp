@@ -27,6 +27,11 @@ bool SegmentQueue::Push(std::unique_ptr<WalkSegment> segment) {
   return true;
 }
 
+bool SegmentQueue::IsMostlyFull() const {
+  std::lock_guard lock(mutex_);
+  return queued_.size() * 4 >= capacity_;
+}
+
 void SegmentQueue::Close(bool faulted) {
   std::lock_guard lock(mutex_);
   closed_ = true;

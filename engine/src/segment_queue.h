@@ -21,6 +21,8 @@ class SegmentQueue {
   std::unique_ptr<WalkSegment> Take();
   // Reader: waits for room, then queues `segment`; false once the search thread cancelled.
   bool Push(std::unique_ptr<WalkSegment> segment);
+  // Reader: whether a quarter of the room or more is taken, the search thread being behind.
+  bool IsMostlyFull() const;
   // Reader: no more segments; `faulted` when the reader stopped on a fault.
   void Close(bool faulted);
 
