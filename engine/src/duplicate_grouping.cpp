@@ -2,6 +2,9 @@
 // criterion, computed only where a folded name and size repeat.
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "debug_output.h"
 #include "record_sort.h"
@@ -128,32 +131,71 @@ bool SearchEngine::IsSameBeyondName(const FileEntry& a, const FileEntry& b) cons
   return a.Crc == b.Crc && !a.ChecksumFailed && !b.ChecksumFailed;
 }
 
-int SearchEngine::GroupDuplicates() {
-  if (SearchKind != 1) return -1;
-  const bool earlierResults = !Results.empty();
-  for (auto& bucket : NameBuckets) {
+void SearchEngine::GroupBuckets(std::size_t first, std::size_t last,
+                                std::vector<const FileEntry*>& results) {
+  for (std::size_t b = first; b < last; ++b) {
+    std::vector<FileEntry*>& bucket = NameBuckets[b];
     if (bucket.size() < 2) continue;
     // Equal ranks mean equal folded names, so the names need no comparing here.
     const std::vector<std::uint32_t> nameRanks =
         SortInRecordOrder(bucket, !entriesDifferBeyondName_);
-    const std::size_t before = Results.size();
+    const std::size_t before = results.size();
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
       if (nameRanks[i - 1] == nameRanks[i] && IsSameBeyondName(*bucket[i - 1], *bucket[i])) {
         if (noGroupOpen) {
-          Results.push_back(bucket[i - 1]);
+          results.push_back(bucket[i - 1]);
           noGroupOpen = false;
         }
-        Results.push_back(bucket[i]);
+        results.push_back(bucket[i]);
       } else {
         noGroupOpen = true;
       }
     }
     // The count grows bucket by bucket.
-    resultCount_.store(Results.size());
+    const std::size_t added = results.size() - before;
+    resultCount_.fetch_add(added);
     std::lock_guard lock(liveRecordsMutex_);
-    Progress.DuplicateCount += static_cast<std::uint32_t>(Results.size() - before);
+    Progress.DuplicateCount += static_cast<std::uint32_t>(added);
   }
+}
+
+int SearchEngine::GroupDuplicates() {
+  if (SearchKind != 1) return -1;
+  const bool earlierResults = !Results.empty();
+  // Buckets hold names of different first bytes, so two threads can group two ranges of them
+  // side by side: a helper takes the first half of the entries, this thread the rest.
+  std::size_t total = 0;
+  for (const auto& bucket : NameBuckets) total += bucket.size();
+  std::size_t split = 0;
+  for (std::size_t half = 0; split < NameBuckets.size() && half * 2 < total; ++split) {
+    half += NameBuckets[split].size();
+  }
+  std::vector<const FileEntry*> firstResults;
+  std::exception_ptr helperFault;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        GroupBuckets(0, split, firstResults);
+      } catch (...) {
+        helperFault = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    GroupBuckets(0, split, firstResults);
+  }
+  std::vector<const FileEntry*> lastResults;
+  try {
+    GroupBuckets(split, NameBuckets.size(), lastResults);
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (helperFault) std::rethrow_exception(helperFault);
+  Results.insert(Results.end(), firstResults.begin(), firstResults.end());
+  Results.insert(Results.end(), lastResults.begin(), lastResults.end());
   // The buckets are visited in order of their first byte, so the results are sorted already,
   // unless an earlier run of this search left results of its own.
   if (earlierResults && !std::is_sorted(Results.begin(), Results.end(), RecordPointerLess)) {

@@ -133,6 +133,8 @@ class SearchEngine {
   void InsertIncrementally(FileEntry* entry);
   void CatchUpIncrementalIndex(std::uint8_t bucket);
   int GroupDuplicates();
+  // Groups the buckets [first, last) into `results`.
+  void GroupBuckets(std::size_t first, std::size_t last, std::vector<const FileEntry*>& results);
   // The duplicate test of the criterion for two files whose folded names are equal.
   bool IsSameBeyondName(const FileEntry& a, const FileEntry& b) const;
   void AppendResult(const FileEntry& entry);
