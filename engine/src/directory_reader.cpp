@@ -52,7 +52,8 @@ bool DirectoryReader::EmitFiles() {
   return Emit(std::exchange(files_, std::move(next)));
 }
 
-bool DirectoryReader::WalkDirectory(std::string_view path, int depth) {
+bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
+                                    const platform::DirectoryListing* parent, const char* name) {
   platform::PathBuffer pattern = {};
   if (!platform::JoinPath(pattern, path, "*.*")) return EmitPathTooLong(depth);
 
@@ -60,7 +61,9 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth) {
   enter->Reset(WalkSegment::Kind::EnterDirectory, depth);
   enter->Texts.assign(path);
   auto listing = std::make_shared<platform::DirectoryListing>();
-  const bool listed = listing->Open(enter->Texts.c_str()) && listed_.insert(listing->Identity()).second;
+  const bool opened = parent != nullptr ? listing->OpenEntry(*parent, name, enter->Texts.c_str())
+                                        : listing->Open(enter->Texts.c_str());
+  const bool listed = opened && listed_.insert(listing->Identity()).second;
   if (!Emit(std::move(enter))) return false;
   if (!listed) return true;
 
@@ -74,7 +77,7 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth) {
     if (entry.Kind == platform::EntryKind::Directory) {
       platform::PathBuffer child = {};
       going = EmitFiles() && (platform::JoinPath(child, path, entry.Name)
-                                  ? WalkDirectory(child, depth + 1)
+                                  ? WalkDirectory(child, depth + 1, listing.get(), entry.Name)
                                   : EmitPathTooLong(depth + 1));
     } else if (entry.Kind == platform::EntryKind::RegularFile) {
       ListedFile& file = files_->Files.emplace_back();

@@ -46,7 +46,10 @@ class DirectoryReader {
   };
 
   // False when the walk must stop.
-  bool WalkDirectory(std::string_view path, int depth);
+  // `parent` and `name` locate the directory relative to its parent's listing, when it has one.
+  bool WalkDirectory(std::string_view path, int depth,
+                     const platform::DirectoryListing* parent = nullptr,
+                     const char* name = nullptr);
   bool EmitPathTooLong(int depth);
   bool EmitFiles();
   bool Emit(std::unique_ptr<WalkSegment> segment);

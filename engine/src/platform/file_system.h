@@ -62,6 +62,9 @@ class DirectoryListing {
 
   // Opens the directory at `path`; false when it cannot be listed.
   bool Open(const char* path);
+  // Opens the entry `name` of the open listing `parent`, the directory at `path`: the same
+  // directory, found without walking the whole path again.
+  bool OpenEntry(const DirectoryListing& parent, const char* name, const char* path);
   // Identity of the open directory.
   DirectoryIdentity Identity() const { return identity_; }
   // Next entry; false at the end of the listing or on a read error.
@@ -71,6 +74,8 @@ class DirectoryListing {
   void Close();
 
  private:
+  bool Adopt(void* dir);
+
   void* handle_ = nullptr;
   int descriptor_ = -1;  // the listing's own, fixed while it is open
   DirectoryIdentity identity_;

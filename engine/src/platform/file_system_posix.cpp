@@ -68,7 +68,23 @@ DirectoryListing::~DirectoryListing() { Close(); }
 
 bool DirectoryListing::Open(const char* path) {
   Close();
-  DIR* dir = ::opendir(path);
+  return Adopt(::opendir(path));
+}
+
+bool DirectoryListing::OpenEntry(const DirectoryListing& parent, const char* name,
+                                 const char* path) {
+  if (parent.descriptor_ < 0) return Open(path);
+  Close();
+  const int fd =
+      ::openat(parent.descriptor_, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) ::close(fd);
+  return Adopt(dir);
+}
+
+bool DirectoryListing::Adopt(void* handle) {
+  DIR* dir = AsDir(handle);
   if (dir == nullptr) return false;
   struct stat st;
   if (::fstat(::dirfd(dir), &st) != 0) {
