@@ -23,6 +23,16 @@ void CopyField(char (&field)[Width], std::string_view text) {
   std::memset(field + length, 0, Width - length);
 }
 
+// Writes `text` into a field whose bytes from `used` on are zero, clearing what is left of the
+// field's previous text; `used` becomes the new text's length.
+template <std::size_t Width>
+void ReplaceField(char (&field)[Width], std::string_view text, std::size_t& used) {
+  const std::size_t length = std::min(text.size(), Width - 1);
+  std::memcpy(field, text.data(), length);
+  if (used > length) std::memset(field + length, 0, used - length);
+  used = length;
+}
+
 // Segments in flight between the reader and the search thread.
 constexpr std::size_t kQueuedSegments = 64;
 
@@ -200,10 +210,11 @@ void SearchEngine::SetSearchPath(const char* pattern) {
 }
 
 void SearchEngine::PublishCurrentFile(std::string_view name, const char* fullPath) {
+  // Only the name and the path are ever written into the record, so its other bytes stay
+  // zero; of these two fields only what the last file wrote needs clearing.
   std::lock_guard lock(liveRecordsMutex_);
-  std::memset(&CurrentResult, 0, sizeof CurrentResult);
-  CopyField(CurrentResult.FileName, name);
-  CopyField(CurrentResult.Directory, fullPath);
+  ReplaceField(CurrentResult.FileName, name, publishedNameLength_);
+  ReplaceField(CurrentResult.Directory, fullPath, publishedPathLength_);
 }
 
 }  // namespace zwil

@@ -169,6 +169,9 @@ class SearchEngine {
   RecordBuilder callbackRecords_;
   // Guards CurrentResult and Progress against the caller's copies.
   mutable std::mutex liveRecordsMutex_;
+  // How much of CurrentResult's name and path fields the last published file filled.
+  std::size_t publishedNameLength_ = 0;
+  std::size_t publishedPathLength_ = 0;
   CodePage codePage_ = CodePage::SingleByte;
   // The entries the buckets and results refer to, and their texts; emptied with them.
   EntryStore entries_;

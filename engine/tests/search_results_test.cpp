@@ -1,6 +1,8 @@
 // What a search finds, in which order, and the records it hands out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -119,14 +121,18 @@ TEST_F(SearchResults, EachRecordShowsItsOwnTimeAndSize) {
 }
 
 TEST_F(SearchResults, CurrentFileRecordHoldsTheFullPath) {
+  // A file of a longer name and path published before leaves nothing behind.
+  tree_.File("a-longer-directory/with-a-much-longer-file-name.txt");
+  RunSearch({.Roots = {tree_.Path("a-longer-directory")}, .Mode = 1, .Detail = 1});
   tree_.File("single/last.txt");
   RunSearch({.Roots = {tree_.Path("single")}});
   DuplicatedFileInfo current;
   ASSERT_EQ(ZwilGetCurrentSearchResult(&current), 0);
-  EXPECT_STREQ(current.FileName, "last.txt");
-  EXPECT_STREQ(current.Directory, tree_.Path("single/last.txt").c_str());
-  EXPECT_EQ(current.FoldedName[0], '\0');
-  EXPECT_EQ(current.SizeText[0], '\0');
+  DuplicatedFileInfo expected{};
+  std::strcpy(expected.FileName, "last.txt");
+  std::strcpy(expected.Directory, tree_.Path("single/last.txt").c_str());
+  EXPECT_EQ(std::memcmp(&current, &expected, sizeof current), 0)
+      << current.FileName << " | " << current.Directory;
   EXPECT_STREQ(CurrentProgress().SearchPath, (tree_.Path("single") + "/*.*").c_str());
 }
 
