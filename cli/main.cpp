@@ -114,6 +114,22 @@ void ForEachRun(Match match, UseRun useRun) {
   if (!run.empty()) useRun(run);
 }
 
+// Hands out the result records one by one, saying which starts a new run, without holding
+// more than the record before.
+template <typename UseRecord>
+void ForEachRecord(Match match, UseRecord useRecord) {
+  if (ZwilGetDuplicatedFileInfoSize() <= 0) return;
+  DuplicatedFileInfo buffers[2];
+  const DuplicatedFileInfo* previous = nullptr;
+  DuplicatedFileInfo* record = &buffers[0];
+  for (int status = ZwilGetFirstDuplicatedFileInfo(record); status == 0;
+       status = ZwilGetNextDuplicatedFileInfo(record)) {
+    useRecord(*record, previous == nullptr || !InSameRun(*previous, *record, match));
+    previous = record;
+    record = record == &buffers[0] ? &buffers[1] : &buffers[0];
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +178,10 @@ int main(int argc, char** argv) {
     });
     ForEachRun(options->match, [&](const Group& run) { splitter.Add(run); });
   } else {
-    ForEachRun(options->match, [&](const Group& run) { writer.Write(run); });
+    ForEachRecord(options->match, [&](const DuplicatedFileInfo& record, bool startsRun) {
+      writer.WriteFile(record, startsRun);
+    });
+    writer.Flush();
   }
   ZwilDestroyObj();
   std::cout.flush();

@@ -109,47 +109,59 @@ void GroupWriter::Begin() {
 }
 
 void GroupWriter::Write(const Group& group) {
-  const std::string number = std::to_string(++groupsWritten_);
-  std::string text;
-  if (form_ == OutputForm::Plain && groupsWritten_ > 1) text += '\n';
-  for (const auto& record : group) {
-    const std::string_view name = Field(record.FileName, sizeof record.FileName);
-    const std::string_view directory = Field(record.Directory, sizeof record.Directory);
-    switch (form_) {
-      case OutputForm::Plain:
-        // The path as FullPath() gives it, appended in place.
-        text += directory;
-        if (!directory.empty() && directory.back() != '/') text += '/';
-        text += name;
-        if (details_) {
-          text += '\t';
-          text += std::to_string(SizeOf(record));
-          text += '\t';
-          text += Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
-        }
-        text += '\n';
-        break;
-      case OutputForm::Json:
-        text += "{\"group\":" + number + ",\"name\":" + JsonString(name) +
-                ",\"directory\":" + JsonString(directory) +
-                ",\"size\":" + (attributesRead_ ? std::to_string(SizeOf(record)) : "null") +
-                ",\"modified\":" +
-                (attributesRead_
-                     ? JsonString(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
-                     : "null") +
-                "}\n";
-        break;
-      case OutputForm::Csv:
-        text += number + "," + CsvField(name) + "," + CsvField(directory) + "," +
-                (attributesRead_ ? std::to_string(SizeOf(record)) : "") + "," +
-                (attributesRead_
-                     ? CsvField(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
-                     : "") +
-                "\r\n";
-        break;
-    }
+  for (std::size_t i = 0; i < group.size(); ++i) WriteFile(group[i], i == 0);
+  Flush();
+}
+
+void GroupWriter::Flush() {
+  out_ << text_;
+  text_.clear();
+}
+
+void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) {
+  if (startsGroup) {
+    number_ = std::to_string(++groupsWritten_);
+    if (form_ == OutputForm::Plain && groupsWritten_ > 1) text_ += '\n';
   }
-  out_ << text;
+  const std::string& number = number_;
+  std::string& text = text_;
+  const std::string_view name = Field(record.FileName, sizeof record.FileName);
+  const std::string_view directory = Field(record.Directory, sizeof record.Directory);
+  switch (form_) {
+    case OutputForm::Plain:
+      // The path as FullPath() gives it, appended in place.
+      text += directory;
+      if (!directory.empty() && directory.back() != '/') text += '/';
+      text += name;
+      if (details_) {
+        text += '\t';
+        text += std::to_string(SizeOf(record));
+        text += '\t';
+        text += Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
+      }
+      text += '\n';
+      break;
+    case OutputForm::Json:
+      text += "{\"group\":" + number + ",\"name\":" + JsonString(name) +
+              ",\"directory\":" + JsonString(directory) +
+              ",\"size\":" + (attributesRead_ ? std::to_string(SizeOf(record)) : "null") +
+              ",\"modified\":" +
+              (attributesRead_
+                   ? JsonString(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
+                   : "null") +
+              "}\n";
+      break;
+    case OutputForm::Csv:
+      text += number + "," + CsvField(name) + "," + CsvField(directory) + "," +
+              (attributesRead_ ? std::to_string(SizeOf(record)) : "") + "," +
+              (attributesRead_
+                   ? CsvField(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
+                   : "") +
+              "\r\n";
+      break;
+  }
+  // Large output goes out in pieces of about this size.
+  if (text.size() >= 64 * 1024) Flush();
 }
 
 }  // namespace zwil::cli

@@ -31,7 +31,12 @@ class GroupWriter {
 
   // Starts the output (the CSV header).
   void Begin();
+  // Writes a group and flushes.
   void Write(const Group& group);
+  // Writes one file, the first of a group when `startsGroup`; the text is gathered and goes
+  // out in large pieces, the rest with Flush().
+  void WriteFile(const DuplicatedFileInfo& record, bool startsGroup);
+  void Flush();
 
  private:
   std::ostream& out_;
@@ -39,6 +44,8 @@ class GroupWriter {
   bool details_;
   bool attributesRead_;
   std::size_t groupsWritten_ = 0;
+  std::string number_;  // the current group's number as text
+  std::string text_;
 };
 
 }  // namespace zwil::cli
