@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "hash_combine.h"
+
 namespace zwil {
 
 std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryIdentity& id) const {
-  const std::size_t device = std::hash<std::uint64_t>{}(id.Device);
-  return device ^ (std::hash<std::uint64_t>{}(id.Inode) + 0x9e3779b97f4a7c15ULL + (device << 6) +
-                   (device >> 2));
+  return CombineHash(std::hash<std::uint64_t>{}(id.Device), std::hash<std::uint64_t>{}(id.Inode));
 }
 
 DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "debug_output.h"
+#include "hash_combine.h"
 
 namespace zwil {
 
@@ -16,14 +17,6 @@ SearchEngine::ChecksumFunction SearchEngine::checksumForTesting_;
 void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
   checksumForTesting_ = std::move(function);
 }
-
-namespace {
-
-std::size_t CombineHash(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-}  // namespace
 
 std::size_t SearchEngine::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
   return CombineHash(std::hash<const char*>{}(key.FoldedName),
