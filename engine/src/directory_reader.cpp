@@ -42,7 +42,7 @@ bool DirectoryReader::EmitFiles() {
     const std::size_t step = searchThreadIsBehind_() ? 1 : 2;
     for (std::size_t i = step - 1; i < files_->Files.size(); i += step) {
       ListedFile& file = files_->Files[i];
-      file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file), file.Attributes);
+      file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file).data(), file.Attributes);
       file.AttributesRead = true;
     }
   }
@@ -81,8 +81,10 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
                                   : EmitPathTooLong(depth + 1));
     } else if (entry.Kind == platform::EntryKind::RegularFile) {
       ListedFile& file = files_->Files.emplace_back();
+      const std::string_view name(entry.Name);
       file.NameOffset = static_cast<std::uint32_t>(files_->Texts.size());
-      files_->Texts.append(entry.Name).push_back('\0');
+      file.NameLength = static_cast<std::uint32_t>(name.size());
+      files_->Texts.append(name).push_back('\0');
       if (files_->Files.size() == kFilesPerSegment) going = EmitFiles();
     }
     // Links to files, FIFOs, sockets and devices are neither counted nor grouped.

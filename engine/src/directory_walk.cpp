@@ -132,7 +132,7 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       platform::JoinPath(pattern, base, "*.*");
       SetSearchPath(pattern);
       walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
-      walk.Bases.back() = base;
+      walk.Bases.back() = std::string_view(base, segment.Path().size());
       return true;
     }
     case WalkSegment::Kind::Files:
@@ -146,19 +146,19 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
 }
 
 void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file,
-                              const char* directory) {
-  const char* name = segment.NameOf(file);
+                              std::string_view directory) {
+  const std::string_view nameView = segment.NameOf(file);
+  const char* name = nameView.data();
   CountFile();
   platform::PathBuffer fullPath;
-  if (!platform::JoinPath(fullPath, directory, name)) {
+  if (!platform::JoinPath(fullPath, directory, nameView)) {
     DebugOutput("zwilscan::File path too long, not taken");
     return;
   }
-  const std::string_view nameView(name);
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
     FileEntry entry;
     try {
-      entry = MakeFileInfo(directory, nameView);
+      entry = MakeFileInfo(directory.data(), nameView);
     } catch (const std::bad_alloc&) {
       DebugOutput("MakeFileInfo returns NULL");
       return;

@@ -105,7 +105,7 @@ class SearchEngine {
   };
   // Where the search thread is in the walk.
   struct WalkState {
-    std::vector<const char*> Bases;  // the stored path of the directory entered at each depth
+    std::vector<std::string_view> Bases;  // the stored path of the directory entered at each depth
     int SkippedDepth = -1;           // a directory skipped with its subtree, or -1
   };
 
@@ -118,7 +118,8 @@ class SearchEngine {
   void WalkRoots();
   // Takes one segment of the walk into the search; false when the walk must stop.
   bool TakeSegment(const WalkSegment& segment);
-  void HandleFile(const WalkSegment& segment, const ListedFile& file, const char* directory);
+  // `directory` is the stored path of the file's directory (zero-terminated).
+  void HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
   static RecordKey KeyOf(const FileEntry& entry);
   // Checksums the file if another of its folded name and size came before it (and that one

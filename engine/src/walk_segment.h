@@ -15,6 +15,7 @@ namespace zwil {
 // A regular file of a listing.
 struct ListedFile {
   std::uint32_t NameOffset = 0;  // where its zero-terminated name starts in WalkSegment::Texts
+  std::uint32_t NameLength = 0;
   bool AttributesRead = false;   // the reader read them already
   bool AttributesValid = false;  // ... and the read succeeded
   platform::FileAttributeData Attributes;
@@ -34,7 +35,10 @@ struct WalkSegment {
   std::shared_ptr<const platform::DirectoryListing> Listing;
 
   std::string_view Path() const { return Texts; }
-  const char* NameOf(const ListedFile& file) const { return Texts.data() + file.NameOffset; }
+  // The file's name; zero-terminated.
+  std::string_view NameOf(const ListedFile& file) const {
+    return {Texts.data() + file.NameOffset, file.NameLength};
+  }
 
   // Empties the segment for reuse, keeping its capacity.
   void Reset(Kind what, int depth) {
