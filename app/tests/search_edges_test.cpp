@@ -17,6 +17,7 @@
 
 #include "MainForm.h"
 #include "result_grid_model.h"
+#include "search_window_test.h"
 #include "window_test_support.h"
 
 using namespace zwil::testing;
@@ -39,23 +40,11 @@ const QStringList kStatusTexts = {
 
 }  // namespace
 
-class SearchEdgesTest : public QObject {
+class SearchEdgesTest : public SearchWindowTest {
   Q_OBJECT
 
  private:
-  PrivateUserDirectories dirs_;
-  QTemporaryDir files_;
-  std::unique_ptr<TMainForm> form_;
-  ScriptedDirectoryChooser chooser_;
-  ScriptedMessageBox messages_;
-  QStringList statuses_;
   QStringList during_;  // what a test saw while its search ran
-
-  template <typename Control>
-  Control* Find(const char* name) const {
-    return form_->findChild<Control*>(QString::fromLatin1(name));
-  }
-  QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
 
   // A tree of five files, two names of them met twice; one tree for each test.
   QString MakeTree() {
@@ -81,11 +70,6 @@ class SearchEdgesTest : public QObject {
     return root;
   }
 
-  void AddDirectory(const QString& directory) {
-    chooser_.answers = {directory};
-    Find<QPushButton>("btnAddDirecroty")->click();
-  }
-
   // Runs `act` in the first pass of the polling loop of the next search.
   void WhileSearching(std::function<void()> act) {
     connect(form_.get(), &TMainForm::StatusTextChanged, this, [this, act](const QString& text) {
@@ -95,16 +79,8 @@ class SearchEdgesTest : public QObject {
 
  private slots:
   void init() {
-    chooser_ = ScriptedDirectoryChooser();
-    messages_ = ScriptedMessageBox();
-    statuses_.clear();
     during_.clear();
-    form_ = std::make_unique<TMainForm>();
-    form_->SetDirectoryChooser(&chooser_);
-    form_->SetMessagePresenter(&messages_);
-    form_->StartInstance();
-    connect(form_.get(), &TMainForm::StatusTextChanged, this,
-            [this](const QString& text) { statuses_ << text; });
+    StartWindow();
   }
   void cleanup() { form_.reset(); }
 

@@ -19,6 +19,7 @@
 #include "MainForm.h"
 #include "engine_text.h"
 #include "result_grid_model.h"
+#include "search_window_test.h"
 #include "window_test_support.h"
 
 using namespace zwil::testing;
@@ -49,28 +50,10 @@ bool SameRecords(const std::vector<DuplicatedFileInfo>& a,
 
 }  // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public SearchWindowTest {
   Q_OBJECT
 
  private:
-  PrivateUserDirectories dirs_;
-  QTemporaryDir files_;
-  std::unique_ptr<TMainForm> form_;
-  ScriptedDirectoryChooser chooser_;
-  ScriptedMessageBox messages_;
-  QStringList statuses_;
-
-  template <typename Control>
-  Control* Find(const char* name) const {
-    return form_->findChild<Control*>(QString::fromLatin1(name));
-  }
-  QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
-
-  void AddDirectory(const QString& directory) {
-    chooser_.answers = {directory};
-    Find<QPushButton>("btnAddDirecroty")->click();
-  }
-
   // A tree of eleven files: "a.txt" three times (two of them alike), "B.txt" and "b.TXT" (one
   // name folded), "c.dat" twice with different sizes, and three files met once.
   QString MakeSmallTree() {
@@ -90,17 +73,7 @@ class SearchTest : public QObject {
   }
 
  private slots:
-  void init() {
-    chooser_ = ScriptedDirectoryChooser();
-    messages_ = ScriptedMessageBox();
-    statuses_.clear();
-    form_ = std::make_unique<TMainForm>();
-    form_->SetDirectoryChooser(&chooser_);
-    form_->SetMessagePresenter(&messages_);
-    form_->StartInstance();
-    connect(form_.get(), &TMainForm::StatusTextChanged, this,
-            [this](const QString& text) { statuses_ << text; });
-  }
+  void init() { StartWindow(); }
   void cleanup() { form_.reset(); }
 
   void aWholeSearch_data() {
