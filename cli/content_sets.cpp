@@ -50,7 +50,9 @@ void ContentSetSplitter::Add(Group run) {
   HandOutReady(kMostPending);
 }
 
-void ContentSetSplitter::Finish() { HandOutReady(0); }
+void ContentSetSplitter::Finish() {
+  HandOutReady(0);
+}
 
 void ContentSetSplitter::HandOutReady(std::size_t mostPending) {
   while (!pending_.empty() &&

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace zwil::cli {
 namespace {

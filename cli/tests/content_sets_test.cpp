@@ -26,8 +26,7 @@ TEST(ContentSetSplitter, HandsOutEachRunsSetsInTheOrderTheRunsCame) {
   std::vector<Group> runs;
   for (int r = 0; r < 40; ++r) {
     const std::string name = "f" + std::to_string(r);
-    const std::string contents(static_cast<std::size_t>(r) * 1000,
-                               static_cast<char>('a' + r % 26));
+    const std::string contents(static_cast<std::size_t>(r) * 1000, static_cast<char>('a' + r % 26));
     Group run;
     for (int copy = 0; copy < 3; ++copy) {
       const std::string directory = std::to_string(copy);

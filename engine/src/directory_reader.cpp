@@ -42,7 +42,8 @@ bool DirectoryReader::EmitFiles() {
     const std::size_t step = searchThreadIsBehind_() ? 1 : 2;
     for (std::size_t i = step - 1; i < files_->Files.size(); i += step) {
       ListedFile& file = files_->Files[i];
-      file.AttributesValid = files_->Listing->ReadAttributes(files_->NameOf(file).data(), file.Attributes);
+      file.AttributesValid =
+          files_->Listing->ReadAttributes(files_->NameOf(file).data(), file.Attributes);
       file.AttributesRead = true;
     }
   }

@@ -166,16 +166,16 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     PendingChecksum* firstOfNameAndSize = nullptr;
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
-      const bool read = file.AttributesRead
-                            ? (attributes = file.Attributes, file.AttributesValid)
-                            : segment.Listing->ReadAttributes(name, attributes);
+      const bool read = file.AttributesRead ? (attributes = file.Attributes, file.AttributesValid)
+                                            : segment.Listing->ReadAttributes(name, attributes);
       if (read) {
         entry.Times = {attributes.CreationTime, attributes.LastAccessTime,
                        attributes.LastWriteTime};
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
       }
-      if (CompareMode == 2) firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
+      if (CompareMode == 2)
+        firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
     }
     FileEntry* stored = InsertFile(entry);
     // The first file of its name and size waits for a second one.

@@ -19,8 +19,7 @@ void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
 }
 
 std::size_t SearchEngine::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
-  return CombineHash(std::hash<const char*>{}(key.FoldedName),
-                     std::hash<std::int64_t>{}(key.Size));
+  return CombineHash(std::hash<const char*>{}(key.FoldedName), std::hash<std::int64_t>{}(key.Size));
 }
 
 std::size_t SearchEngine::RecordKeyHash::operator()(const RecordKey& key) const {

@@ -20,9 +20,9 @@
 #include "entry_store.h"
 #include "file_entry.h"
 #include "name_folding.h"
+#include "name_table.h"
 #include "result_records.h"
 #include "search_conditions.h"
-#include "name_table.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
 
@@ -106,7 +106,7 @@ class SearchEngine {
   // Where the search thread is in the walk.
   struct WalkState {
     std::vector<std::string_view> Bases;  // the stored path of the directory entered at each depth
-    int SkippedDepth = -1;           // a directory skipped with its subtree, or -1
+    int SkippedDepth = -1;                // a directory skipped with its subtree, or -1
   };
 
   // Clears progress, buckets, results and roots; keeps the extension filter, the current-file

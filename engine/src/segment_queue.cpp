@@ -18,7 +18,8 @@ bool SegmentQueue::Push(std::unique_ptr<WalkSegment> segment) {
   std::unique_lock lock(mutex_);
   if (!cancelled_ && queued_.size() >= capacity_) {
     readerWaits_ = true;
-    readerWakes_.wait(lock, [&] { return cancelled_ || queued_.size() + WakeBatch() <= capacity_; });
+    readerWakes_.wait(lock,
+                      [&] { return cancelled_ || queued_.size() + WakeBatch() <= capacity_; });
     readerWaits_ = false;
   }
   if (cancelled_) return false;

@@ -23,9 +23,9 @@ struct ListedFile {
 
 struct WalkSegment {
   enum class Kind {
-    EnterDirectory,   // a directory is entered: its path is Texts; Listing is set if it is listed
-    Files,            // files of the directory entered last at this depth, in listing order
-    PathTooLong,      // a directory whose path would not fit: it is not entered
+    EnterDirectory,  // a directory is entered: its path is Texts; Listing is set if it is listed
+    Files,           // files of the directory entered last at this depth, in listing order
+    PathTooLong,     // a directory whose path would not fit: it is not entered
   };
   Kind What = Kind::Files;
   int Depth = 0;  // 0 for a root

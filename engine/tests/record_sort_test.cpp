@@ -47,7 +47,8 @@ TEST(NameTable, EqualTextsShareOneCopy) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, first.c_str());
   EXPECT_NE(table.Intern("Report.txt"), a);
-  EXPECT_EQ(NameTable::ViewOf(table.Intern(std::string_view("x\0y", 3))), std::string_view("x\0y", 3));
+  EXPECT_EQ(NameTable::ViewOf(table.Intern(std::string_view("x\0y", 3))),
+            std::string_view("x\0y", 3));
   EXPECT_EQ(table.Size(), 3u);
   table.Clear();
   EXPECT_EQ(table.Size(), 0u);

@@ -147,7 +147,8 @@ std::int32_t ReportFile(std::int32_t, DuplicatedFileInfo* file, SearchInfo*) {
   // Each name has one twin of its size: the size is the number in the name modulo 7.
   const std::string name = file->FileName;
   const unsigned expectedSize = std::stoul(name.substr(1)) % 7;
-  if (file->SizeLow != expectedSize) ADD_FAILURE() << name << " reported with size " << file->SizeLow;
+  if (file->SizeLow != expectedSize)
+    ADD_FAILURE() << name << " reported with size " << file->SizeLow;
   reported->push_back(std::string(file->Directory) + "|" + name);
   return 0;
 }

@@ -40,7 +40,9 @@ bool StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
   return true;
 }
 
-DIR* AsDir(void* handle) { return static_cast<DIR*>(handle); }
+DIR* AsDir(void* handle) {
+  return static_cast<DIR*>(handle);
+}
 
 }  // namespace
 
@@ -64,7 +66,9 @@ bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more) {
   return PathAppend(path, more);
 }
 
-DirectoryListing::~DirectoryListing() { Close(); }
+DirectoryListing::~DirectoryListing() {
+  Close();
+}
 
 bool DirectoryListing::Open(const char* path) {
   Close();
