@@ -168,6 +168,72 @@ ZWILSCAN_API int32_t ZwilMoveFile(const char* name, const char* source, const ch
 /* Copies source/name to target/name; never overwrites an existing file. */
 ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const char* target);
 
+/* ==== The problems list: what the last search could not look at ===========================
+ *
+ * Functions beside the twenty, named zwil_*. Using them changes nothing the twenty do; a caller
+ * that never calls them sees exactly the behaviour described above.
+ *
+ * A search records a problem for every place it could not look at whole: a root or directory
+ * that could not be opened, a listing that failed part-way, a path too long to be taken, a file
+ * whose size and times or (in the contents criterion) whose contents could not be read, a file
+ * that changed while it was read. A file with a problem is never reported as a duplicate under
+ * a criterion that needed what could not be read. The list is emptied when a search is opened
+ * (ZwilStartFileSearching) and when one starts (ZwilExecFileSearch); a search that was aborted
+ * lists only what it met before the stop.
+ *
+ * Results: ZWIL_OK or a count on success, else one of the negative codes below, or
+ * ERR_NO_ENGINE when no engine exists. Nothing throws; an argument that is refused leaves every
+ * buffer untouched.
+ *
+ * Threads: any thread may call these functions, also while another thread controls the engine.
+ * The list belongs to the search thread while it runs: from the return of ZwilExecFileSearch
+ * until ZwilIsActive gives 0, the list functions give ZWIL_E_BUSY.
+ */
+
+/* The version of this interface: ZWIL_INTERFACE_VERSION of the header the library was built
+ * with. Later versions add functions and append fields to records, never change them. */
+#define ZWIL_INTERFACE_VERSION 1
+
+/* Result codes of the zwil_* functions. */
+#define ZWIL_E_BUSY (-2)     /* a search is running; ask again when ZwilIsActive gives 0 */
+#define ZWIL_E_RANGE (-3)    /* an index outside the list */
+#define ZWIL_E_ARGUMENT (-4) /* a NULL pointer or a size that cannot be right */
+#define ZWIL_E_SPACE (-5)    /* the caller's buffer is too small; the size needed was reported */
+
+/* What failed (ZwilProblem.Kind). */
+#define ZWIL_PROBLEM_OPEN_DIRECTORY 1 /* a root or directory could not be opened for listing */
+#define ZWIL_PROBLEM_READ_DIRECTORY 2 /* a listing failed part-way: entries after it were lost */
+#define ZWIL_PROBLEM_PATH_TOO_LONG 3  /* a directory or file path over ZWIL_MAX_PATH: not taken */
+#define ZWIL_PROBLEM_READ_ATTRIBUTES 4 /* a file's size and times could not be read */
+#define ZWIL_PROBLEM_READ_CONTENTS 5   /* a file's contents could not be read whole */
+#define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size */
+
+/* One problem. The caller sets StructSize to sizeof(ZwilProblem) before each call; the library
+ * fills the fields that fit in that size. */
+typedef struct ZwilProblem {
+  uint32_t StructSize; /* set by the caller */
+  int32_t Kind;        /* ZWIL_PROBLEM_* */
+  int32_t Error;       /* the system's error number (errno), 0 where none applies */
+  uint32_t PathLength; /* bytes of the path, terminator not counted */
+} ZwilProblem;
+
+/* The version of the interface the library offers: ZWIL_INTERFACE_VERSION. Needs no engine. */
+ZWILSCAN_API int32_t zwil_interface_version(void);
+
+/* The number of problems the last search recorded (0 or more); ZWIL_E_BUSY while a search
+ * runs. */
+ZWILSCAN_API int32_t zwil_problem_count(void);
+
+/* Copies problem `index` (0 = the first met) into *problem, and its path, the full path of the
+ * directory or file, NUL-terminated, into path[0 .. path_size). path may be NULL when path_size
+ * is 0: only *problem is filled. When the path with its terminator does not fit, *problem is
+ * still filled (PathLength tells the size needed), path receives an empty text if path_size is
+ * not 0, and the result is ZWIL_E_SPACE. ZWIL_E_ARGUMENT for a NULL problem, a StructSize below
+ * 4 bytes or a NULL path with a size; ZWIL_E_RANGE for an index outside the list; ZWIL_E_BUSY
+ * while a search runs. */
+ZWILSCAN_API int32_t zwil_problem_get(int32_t index, ZwilProblem* problem, char* path,
+                                      uint32_t path_size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,7 @@
 // The engine's C interface: thin functions around the one global engine object.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "search_engine.h"
@@ -130,6 +133,44 @@ std::int32_t ZwilGetNextDuplicatedFileInfo(DuplicatedFileInfo* out) {
   if (engine == nullptr) return 0;
   if (out == nullptr) return ZWIL_FAILED;
   return engine->NextResult(*out) ? ZWIL_OK : ZWIL_FAILED;
+}
+
+std::int32_t zwil_interface_version(void) {
+  return ZWIL_INTERFACE_VERSION;
+}
+
+std::int32_t zwil_problem_count(void) {
+  if (engine == nullptr) return ERR_NO_ENGINE;
+  if (engine->IsActive()) return ZWIL_E_BUSY;
+  const std::size_t count = engine->Problems().Count();
+  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+std::int32_t zwil_problem_get(std::int32_t index, ZwilProblem* problem, char* path,
+                              std::uint32_t pathSize) {
+  if (engine == nullptr) return ERR_NO_ENGINE;
+  if (problem == nullptr || problem->StructSize < sizeof(std::uint32_t) ||
+      (path == nullptr && pathSize != 0)) {
+    return ZWIL_E_ARGUMENT;
+  }
+  if (engine->IsActive()) return ZWIL_E_BUSY;
+  const zwil::ProblemList& problems = engine->Problems();
+  if (index < 0 || static_cast<std::size_t>(index) >= problems.Count()) return ZWIL_E_RANGE;
+  const zwil::Problem& found = problems[static_cast<std::size_t>(index)];
+  ZwilProblem filled{};
+  filled.StructSize = std::min<std::uint32_t>(problem->StructSize, sizeof filled);
+  filled.Kind = static_cast<std::int32_t>(found.Kind);
+  filled.Error = found.Error;
+  filled.PathLength = static_cast<std::uint32_t>(found.Path.size());
+  std::memcpy(problem, &filled, filled.StructSize);
+  if (path == nullptr) return ZWIL_OK;
+  if (found.Path.size() >= pathSize) {
+    if (pathSize != 0) path[0] = '\0';
+    return ZWIL_E_SPACE;
+  }
+  std::memcpy(path, found.Path.data(), found.Path.size());
+  path[found.Path.size()] = '\0';
+  return ZWIL_OK;
 }
 
 }  // extern "C"

@@ -64,6 +64,7 @@ void SearchEngine::ResetSearch() {
   incrementalGroups_.clear();
   incrementallyIndexed_.fill(0);
   resultsIndexed_ = 0;
+  problems_.Clear();
 }
 
 void SearchEngine::AddSearchDirectory(const char* path) {
@@ -92,6 +93,7 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   GatherDetails = detail;
   Callback = callback;
   codePage_ = CodePageOfCurrentLocale();
+  problems_.Clear();
   AbortRequested.store(false);
   Active.store(true);
   try {

@@ -21,6 +21,7 @@
 #include "file_entry.h"
 #include "name_folding.h"
 #include "name_table.h"
+#include "problem_list.h"
 #include "result_records.h"
 #include "search_conditions.h"
 #include "walk_segment.h"
@@ -61,6 +62,9 @@ class SearchEngine {
   // Builds the record at the cursor into `out` and advances; false at the end, and while a
   // search runs (its thread is still changing the results).
   bool NextResult(DuplicatedFileInfo& out);
+
+  // What the last search could not look at; read it only while no search runs.
+  const ProblemList& Problems() const { return problems_; }
 
   // Tests make the next thread start fail, as when the system has no thread left.
   static void FailNextThreadStartForTesting() { failNextThreadStart_.store(true); }
@@ -189,6 +193,7 @@ class SearchEngine {
   std::array<std::size_t, 256> incrementallyIndexed_{};
   std::size_t resultsIndexed_ = 0;
   std::atomic<std::size_t> resultCount_{0};
+  ProblemList problems_;
 
   static std::atomic<bool> failNextThreadStart_;
   static std::atomic<bool> failNextReaderStart_;

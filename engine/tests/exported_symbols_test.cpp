@@ -1,4 +1,5 @@
-// The shared library exports the twenty Zwil functions and nothing else.
+// The shared library exports the twenty Zwil functions, the zwil_* functions of its additive
+// interface, and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 namespace {
 
-TEST(ExportedSymbols, OnlyTheTwentyFunctions) {
+TEST(ExportedSymbols, OnlyTheTwentyFunctionsAndTheAdditiveInterface) {
   const std::string command = std::string("nm -D --defined-only ") + ZWILSCAN_LIBRARY_PATH;
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -46,6 +47,9 @@ TEST(ExportedSymbols, OnlyTheTwentyFunctions) {
       "ZwilSetExtensionSearchType",
       "ZwilShellExecute",
       "ZwilStartFileSearching",
+      "zwil_interface_version",
+      "zwil_problem_count",
+      "zwil_problem_get",
   };
   EXPECT_EQ(symbols, expected);
 }
