@@ -10,6 +10,15 @@
  * Every function returns a 32-bit integer and never throws. Texts are NUL-terminated byte
  * strings in the process locale's character set; paths are at most ZWIL_MAX_PATH bytes with the
  * terminator.
+ *
+ * Threads. Any thread may call any function at any time; the engine is never released under a
+ * call that uses it. Calls that change the engine (the busy-guarded controls) and the result
+ * cursor (ZwilGetFirst/NextDuplicatedFileInfo) are taken one at a time; the cursor is shared, so
+ * one thread at a time should iterate. The queries may be called while a search runs, also from
+ * the search thread's callback; the guarded controls are refused there (the search is running),
+ * and so is ZwilDestroyObj, which cannot wait for the thread it is called on. ZwilDestroyObj on
+ * another thread stops the search and waits for it; calls racing it find either the engine or
+ * none.
  */
 #ifndef ZWILSCAN_H
 #define ZWILSCAN_H
@@ -112,13 +121,14 @@ typedef int32_t (*SearchCallback)(int32_t event, DuplicatedFileInfo* file, Searc
 
 /* Makes the engine unless one exists. Always 0, also when it could not be allocated. */
 ZWILSCAN_API int32_t ZwilCreateObj(void);
-/* Destroys the engine; a running search is stopped and waited for first. 0, or ERR_NO_ENGINE. */
+/* Destroys the engine; a running search is stopped and waited for first. 0, ERR_NO_ENGINE, or
+ * -1 when called from the search thread's callback (the engine stays). */
 ZWILSCAN_API int32_t ZwilDestroyObj(void);
 
 /* ---- Control: busy-guarded (-1 while a search runs); ERR_NO_ENGINE without an engine ---- */
 
-/* Opens a new search: clears progress, buckets, results and roots; keeps the extension
- * filter. */
+/* Opens a new search: waits for a search thread that is ending, then clears progress, buckets,
+ * results, roots and the problems list; keeps the extension filter. */
 ZWILSCAN_API int32_t ZwilStartFileSearching(void);
 /* Appends a copy of a search root, exactly as given. 0 also when nothing could be stored;
  * a null text stores nothing. */

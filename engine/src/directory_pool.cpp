@@ -14,4 +14,9 @@ const char* DirectoryPool::AddSearchPath(std::string_view path) noexcept {
   }
 }
 
+void DirectoryPool::Clear() noexcept {
+  texts_.Clear();
+  count_ = 0;
+}
+
 }  // namespace zwil

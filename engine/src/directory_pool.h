@@ -1,5 +1,5 @@
 // The engine's copies of every directory path a walk entered. File entries point into it, so
-// it outlives the buckets and the results; it is released only with the engine.
+// it lives as long as the buckets and the results that refer to it.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,8 @@ class DirectoryPool {
   // Copies `path`; returns the copy, or nullptr when no memory is left.
   const char* AddSearchPath(std::string_view path) noexcept;
   std::size_t Count() const { return count_; }
+  // Releases every copy; only when no entry refers to them any more.
+  void Clear() noexcept;
 
  private:
   TextStorage texts_;

@@ -64,6 +64,9 @@ void SearchEngine::ThreadFileSearch() {
     DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
   }
   Active.store(false);
+  if (const auto pause = pauseAtThreadEnd_.load(); pause.count() > 0) {
+    std::this_thread::sleep_for(pause);
+  }
   Searching.store(false);
 }
 

@@ -1,22 +1,34 @@
 // The engine's C interface: thin functions around the one global engine object.
+//
+// Any thread may call any function. Every call that uses the engine holds the life lock shared,
+// so the engine cannot be destroyed under it; making and destroying it hold the lock alone.
+// Calls that change the engine's state (the guarded controls and the result cursor) are also
+// taken one at a time.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <shared_mutex>
+#include <utility>
 
 #include "search_engine.h"
 #include "zwilscan.h"
 
 namespace {
 
-// The one engine of the process; null until ZwilCreateObj. Used by the caller's thread only.
+// The one engine of the process; null until ZwilCreateObj.
 zwil::SearchEngine* engine = nullptr;
+std::shared_mutex engineLife;
+// Serialises the calls that change the engine's state.
+std::mutex engineControl;
 
-// Runs a busy-guarded control function.
+// Runs `action` on the engine while it cannot be destroyed; `absent` without an engine.
 template <typename Action>
-std::int32_t Guarded(Action action) noexcept {
-  if (engine == nullptr) return ERR_NO_ENGINE;
-  if (engine->IsActive()) return ZWIL_FAILED;
+std::int32_t WithEngine(std::int32_t absent, Action action) noexcept {
+  std::shared_lock life(engineLife);
+  if (engine == nullptr) return absent;
   try {
     return action(*engine);
   } catch (...) {
@@ -24,11 +36,51 @@ std::int32_t Guarded(Action action) noexcept {
   }
 }
 
+// Runs `action` as the one caller changing the engine's state.
+template <typename Action>
+std::int32_t Controlled(std::int32_t absent, Action action) noexcept {
+  return WithEngine(absent, [&](zwil::SearchEngine& e) {
+    std::lock_guard control(engineControl);
+    return action(e);
+  });
+}
+
+// Runs a busy-guarded control function.
+template <typename Action>
+std::int32_t Guarded(Action action) noexcept {
+  return Controlled(ERR_NO_ENGINE, [&](zwil::SearchEngine& e) {
+    if (e.IsActive()) return ZWIL_FAILED;
+    return action(e);
+  });
+}
+
+// Copies problem `index` into the caller's record and path buffer.
+std::int32_t CopyProblem(const zwil::ProblemList& problems, std::int32_t index,
+                         ZwilProblem& problem, char* path, std::uint32_t pathSize) {
+  if (index < 0 || static_cast<std::size_t>(index) >= problems.Count()) return ZWIL_E_RANGE;
+  const zwil::Problem& found = problems[static_cast<std::size_t>(index)];
+  ZwilProblem filled{};
+  filled.StructSize = std::min<std::uint32_t>(problem.StructSize, sizeof filled);
+  filled.Kind = static_cast<std::int32_t>(found.Kind);
+  filled.Error = found.Error;
+  filled.PathLength = static_cast<std::uint32_t>(found.Path.size());
+  std::memcpy(&problem, &filled, filled.StructSize);
+  if (path == nullptr) return ZWIL_OK;
+  if (found.Path.size() >= pathSize) {
+    if (pathSize != 0) path[0] = '\0';
+    return ZWIL_E_SPACE;
+  }
+  std::memcpy(path, found.Path.data(), found.Path.size());
+  path[found.Path.size()] = '\0';
+  return ZWIL_OK;
+}
+
 }  // namespace
 
 extern "C" {
 
 std::int32_t ZwilCreateObj(void) {
+  std::unique_lock life(engineLife);
   if (engine == nullptr) {
     try {
       engine = new zwil::SearchEngine();
@@ -40,9 +92,17 @@ std::int32_t ZwilCreateObj(void) {
 }
 
 std::int32_t ZwilDestroyObj(void) {
-  if (engine == nullptr) return ERR_NO_ENGINE;
-  delete engine;  // stops and waits for a running search first
-  engine = nullptr;
+  std::unique_ptr<zwil::SearchEngine> doomed;
+  {
+    std::unique_lock life(engineLife);
+    if (engine == nullptr) return ERR_NO_ENGINE;
+    // The search thread cannot wait for its own end: from inside the callback, refuse.
+    if (engine->IsSearchThread()) return ZWIL_FAILED;
+    doomed.reset(std::exchange(engine, nullptr));
+  }
+  // Stops and waits for a running search outside the lock, so that the search thread's
+  // callback, which may still call in, finds no engine instead of waiting for the lock.
+  doomed.reset();
   return ZWIL_OK;
 }
 
@@ -82,57 +142,63 @@ std::int32_t ZwilExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32
 }
 
 std::int32_t ZwilAbortFileSearching(void) {
-  if (engine == nullptr) return ERR_NO_ENGINE;
-  if (!engine->IsActive()) return ZWIL_FAILED;
-  engine->RequestAbort();
-  return ZWIL_OK;
+  return WithEngine(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
+    if (!e.IsActive()) return ZWIL_FAILED;
+    e.RequestAbort();
+    return ZWIL_OK;
+  });
 }
 
 std::int32_t ZwilIsActive(void) {
-  return engine != nullptr && engine->IsActive() ? 1 : 0;
+  return WithEngine(0, [](zwil::SearchEngine& e) { return e.IsActive() ? 1 : 0; });
 }
 
 std::int32_t ZwilIsSearching(void) {
-  return engine != nullptr && engine->IsSearching() ? 1 : 0;
+  return WithEngine(0, [](zwil::SearchEngine& e) { return e.IsSearching() ? 1 : 0; });
 }
 
 std::int32_t ZwilSetExtensionSearchType(std::int32_t type) {
-  if (engine == nullptr) return 0;
-  engine->SetExtensionSearchType(type);
-  return type;
+  return WithEngine(0, [type](zwil::SearchEngine& e) {
+    e.SetExtensionSearchType(type);
+    return type;
+  });
 }
 
 std::int32_t ZwilGetCurrentSearchResult(DuplicatedFileInfo* out) {
-  if (engine == nullptr) return 0;
-  if (out == nullptr) return ZWIL_FAILED;
-  engine->CopyCurrentResult(*out);
-  return ZWIL_OK;
+  return WithEngine(0, [out](zwil::SearchEngine& e) {
+    if (out == nullptr) return ZWIL_FAILED;
+    e.CopyCurrentResult(*out);
+    return ZWIL_OK;
+  });
 }
 
 std::int32_t ZwilGetCurrentSearchInfo(SearchInfo* out) {
-  if (engine == nullptr) return 0;
-  if (out == nullptr) return ZWIL_FAILED;
-  engine->CopyProgress(*out);
-  return ZWIL_OK;
+  return WithEngine(0, [out](zwil::SearchEngine& e) {
+    if (out == nullptr) return ZWIL_FAILED;
+    e.CopyProgress(*out);
+    return ZWIL_OK;
+  });
 }
 
 std::int32_t ZwilGetDuplicatedFileInfoSize(void) {
-  if (engine == nullptr) return 0;
-  return static_cast<std::int32_t>(engine->ResultCount());
+  return WithEngine(
+      0, [](zwil::SearchEngine& e) { return static_cast<std::int32_t>(e.ResultCount()); });
 }
 
 std::int32_t ZwilGetFirstDuplicatedFileInfo(DuplicatedFileInfo* out) {
-  if (engine == nullptr) return 0;
-  if (out == nullptr) return ZWIL_FAILED;
-  engine->RewindResults();
-  engine->NextResult(*out);
-  return ZWIL_OK;
+  return Controlled(0, [out](zwil::SearchEngine& e) {
+    if (out == nullptr) return ZWIL_FAILED;
+    e.RewindResults();
+    e.NextResult(*out);
+    return ZWIL_OK;
+  });
 }
 
 std::int32_t ZwilGetNextDuplicatedFileInfo(DuplicatedFileInfo* out) {
-  if (engine == nullptr) return 0;
-  if (out == nullptr) return ZWIL_FAILED;
-  return engine->NextResult(*out) ? ZWIL_OK : ZWIL_FAILED;
+  return Controlled(0, [out](zwil::SearchEngine& e) {
+    if (out == nullptr) return ZWIL_FAILED;
+    return e.NextResult(*out) ? ZWIL_OK : ZWIL_FAILED;
+  });
 }
 
 std::int32_t zwil_interface_version(void) {
@@ -140,37 +206,23 @@ std::int32_t zwil_interface_version(void) {
 }
 
 std::int32_t zwil_problem_count(void) {
-  if (engine == nullptr) return ERR_NO_ENGINE;
-  if (engine->IsActive()) return ZWIL_E_BUSY;
-  const std::size_t count = engine->Problems().Count();
-  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  return Controlled(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    const std::size_t count = e.Problems().Count();
+    return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  });
 }
 
 std::int32_t zwil_problem_get(std::int32_t index, ZwilProblem* problem, char* path,
                               std::uint32_t pathSize) {
-  if (engine == nullptr) return ERR_NO_ENGINE;
-  if (problem == nullptr || problem->StructSize < sizeof(std::uint32_t) ||
-      (path == nullptr && pathSize != 0)) {
-    return ZWIL_E_ARGUMENT;
-  }
-  if (engine->IsActive()) return ZWIL_E_BUSY;
-  const zwil::ProblemList& problems = engine->Problems();
-  if (index < 0 || static_cast<std::size_t>(index) >= problems.Count()) return ZWIL_E_RANGE;
-  const zwil::Problem& found = problems[static_cast<std::size_t>(index)];
-  ZwilProblem filled{};
-  filled.StructSize = std::min<std::uint32_t>(problem->StructSize, sizeof filled);
-  filled.Kind = static_cast<std::int32_t>(found.Kind);
-  filled.Error = found.Error;
-  filled.PathLength = static_cast<std::uint32_t>(found.Path.size());
-  std::memcpy(problem, &filled, filled.StructSize);
-  if (path == nullptr) return ZWIL_OK;
-  if (found.Path.size() >= pathSize) {
-    if (pathSize != 0) path[0] = '\0';
-    return ZWIL_E_SPACE;
-  }
-  std::memcpy(path, found.Path.data(), found.Path.size());
-  path[found.Path.size()] = '\0';
-  return ZWIL_OK;
+  return Controlled(ERR_NO_ENGINE, [=](zwil::SearchEngine& e) {
+    if (problem == nullptr || problem->StructSize < sizeof(std::uint32_t) ||
+        (path == nullptr && pathSize != 0)) {
+      return ZWIL_E_ARGUMENT;
+    }
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    return CopyProblem(e.Problems(), index, *problem, path, pathSize);
+  });
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@ namespace zwil {
 
 std::atomic<bool> SearchEngine::failNextThreadStart_{false};
 std::atomic<bool> SearchEngine::failNextReaderStart_{false};
+std::atomic<std::chrono::microseconds> SearchEngine::pauseAtThreadEnd_{};
 SearchEngine::ChecksumFunction SearchEngine::checksumForTesting_;
 
 void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
@@ -43,6 +44,9 @@ void SearchEngine::JoinFinishedThread() {
 }
 
 void SearchEngine::StartFileSearching() {
+  // A search thread that has cleared Active still clears Searching: it must be gone before the
+  // new search sets it.
+  JoinFinishedThread();
   ResetSearch();
   Searching.store(true);
 }
@@ -58,6 +62,8 @@ void SearchEngine::ResetSearch() {
   ResultCursor = 0;
   SearchDirectories.clear();
   entries_.Clear();
+  // Nothing refers to the stored directory paths any more once the entries are gone.
+  VisitedDirectories.Clear();
   entryNames_.Clear();
   entriesDifferBeyondName_ = false;
   pendingChecksums_.clear();

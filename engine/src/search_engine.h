@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ class SearchEngine {
   // True while the search thread runs: the busy guard of the control functions.
   bool IsActive() const { return Active.load(); }
   bool IsSearching() const { return Searching.load(); }
+  // True on the engine's own search thread (in the callback).
+  bool IsSearchThread() const { return ThreadHandle.get_id() == std::this_thread::get_id(); }
 
   // Opens a new search: clears progress, buckets, results and roots.
   void StartFileSearching();
@@ -63,6 +66,8 @@ class SearchEngine {
   // search runs (its thread is still changing the results).
   bool NextResult(DuplicatedFileInfo& out);
 
+  // Directory paths stored by the walks since the last search was opened.
+  std::size_t StoredDirectoryCount() const { return VisitedDirectories.Count(); }
   // What the last search could not look at; read it only while no search runs.
   const ProblemList& Problems() const { return problems_; }
 
@@ -71,6 +76,11 @@ class SearchEngine {
   // Tests make the next start of the directory reader's thread fail: the search thread then
   // reads the directories itself.
   static void FailNextReaderStartForTesting() { failNextReaderStart_.store(true); }
+
+  // Tests widen the moment between the search thread's clearing Active and Searching.
+  static void PauseAtThreadEndForTesting(std::chrono::microseconds pause) {
+    pauseAtThreadEnd_.store(pause);
+  }
 
   // Tests watch or replace the checksum of contents: the function gives false for a file that
   // cannot be read. An empty function restores the engine's own. Set it between searches only.
@@ -113,8 +123,8 @@ class SearchEngine {
     int SkippedDepth = -1;                // a directory skipped with its subtree, or -1
   };
 
-  // Clears progress, buckets, results and roots; keeps the extension filter, the current-file
-  // record and the directory pool.
+  // Clears progress, buckets, results, roots and the directory paths they referred to; keeps
+  // the extension filter and the current-file record.
   void ResetSearch();
 
   // The search thread.
@@ -197,6 +207,7 @@ class SearchEngine {
 
   static std::atomic<bool> failNextThreadStart_;
   static std::atomic<bool> failNextReaderStart_;
+  static std::atomic<std::chrono::microseconds> pauseAtThreadEnd_;
   static ChecksumFunction checksumForTesting_;
 };
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "support/engine_fixture.h"
 
@@ -138,6 +140,18 @@ TEST_F(EngineLifecycle, RunWithoutReopeningMeetsEveryFileAgain) {
   ASSERT_TRUE(WaitForSearchEnd());
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
   EXPECT_EQ(CurrentProgress().FileCount, 2u);
+}
+
+TEST_F(EngineLifecycle, OpeningASearchReleasesTheDirectoryPathsOfTheLastOne) {
+  for (int d = 0; d < 5; ++d) tree_.File("d" + std::to_string(d) + "/x.txt");
+  SearchEngine engine;
+  for (int round = 0; round < 3; ++round) {
+    engine.StartFileSearching();
+    engine.AddSearchDirectory(tree_.Root().c_str());
+    ASSERT_TRUE(engine.ExecFileSearch(1, 0, 0, nullptr));
+    while (engine.IsSearching()) std::this_thread::yield();
+    EXPECT_EQ(engine.StoredDirectoryCount(), 6u) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -124,6 +124,71 @@ TEST_F(SearchThread, DestroyDuringASearchWaitsForItsThread) {
   EXPECT_EQ(ZwilCreateObj(), 0);  // the fixture destroys this one
 }
 
+std::atomic<std::int32_t> destroyFromCallback{1};
+
+std::int32_t DestroyFromCallback(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
+  destroyFromCallback.store(ZwilDestroyObj());
+  return 0;
+}
+
+TEST_F(SearchThread, DestroyFromInsideTheCallbackIsRefused) {
+  tree_.File("a/x.txt");
+  tree_.File("b/x.txt");
+  destroyFromCallback.store(1);
+  RunSearch(
+      {.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = DestroyFromCallback});
+  EXPECT_EQ(destroyFromCallback.load(), ZWIL_FAILED);
+  // The engine is still there and still answers.
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
+  EXPECT_EQ(ZwilStartFileSearching(), 0);
+}
+
+TEST_F(SearchThread, SeveralThreadsDestroyAndQueryTheEngineAtOnce) {
+  MakeWideTree(tree_, 10, 20);
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_EQ(ZwilCreateObj(), 0);
+    ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1}), 0);
+    std::atomic<int> destroyed{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        if (t < 2) {
+          if (ZwilDestroyObj() == ZWIL_OK) destroyed.fetch_add(1);
+          return;
+        }
+        for (int i = 0; i < 200; ++i) {
+          SearchInfo info;
+          DuplicatedFileInfo record;
+          ZwilGetCurrentSearchInfo(&info);
+          ZwilGetCurrentSearchResult(&record);
+          ZwilGetDuplicatedFileInfoSize();
+          ZwilGetFirstDuplicatedFileInfo(&record);
+          ZwilIsSearching();
+          zwil_problem_count();
+        }
+      });
+    }
+    go.store(true);
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(destroyed.load(), 1) << "exactly one destroy finds the engine";
+    EXPECT_EQ(ZwilIsActive(), 0);
+  }
+}
+
+TEST_F(SearchThread, ANewSearchOpenedRightAfterTheLastEndedStaysOpen) {
+  tree_.File("a/x.txt");
+  // The old thread clears Searching a while after Active; opening must wait for it.
+  SearchEngine::PauseAtThreadEndForTesting(std::chrono::milliseconds(20));
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a")}, .Kind = 1}), 0);
+  while (ZwilIsActive() != 0) std::this_thread::yield();
+  EXPECT_EQ(ZwilStartFileSearching(), 0);
+  SearchEngine::PauseAtThreadEndForTesting({});
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  EXPECT_EQ(ZwilIsSearching(), 1);
+}
+
 // The files below `directory` in the order a depth-first, pre-order walk meets them, as the
 // system lists them.
 void ListInWalkOrder(const std::string& directory, std::vector<std::string>& files) {
