@@ -12,6 +12,12 @@
  * new file is started. The bound is SCRIVO_MAX_BYTES_DEFAULT bytes, or the number in the
  * environment variable SCRIVO_MAX_BYTES when that holds a positive number as the log is opened.
  *
+ * Several handles, threads and processes may write the same log. Each line takes the lock file
+ * <name>.log.lock beside the log (made when missing, never removed) while it is checked against
+ * the current <name>.log, rotated and written, so that no line goes into a file another writer
+ * has already moved aside or dropped. When that lock cannot be had within about a second (a
+ * writer stopped while holding it), or its file cannot be opened, the line is written without it.
+ *
  * A line is: an optional time stamp in local time, "YYYY/MM/DD HH:MM:SS.mmm " (24-hour clock,
  * milliseconds), then the text, then "\n". Control bytes in the text (below 0x20, and 0x7F) are
  * written as \n, \r, \t or \xHH, and a backslash as \\, so that each call gives exactly one line.

@@ -6,22 +6,34 @@
 namespace scrivo {
 
 RotatingFile::RotatingFile(std::string path, std::uint64_t maxBytes, int generations)
-    : path_(std::move(path)), maxBytes_(maxBytes), generations_(std::max(generations, 1)) {}
+    : path_(std::move(path)),
+      lockPath_(path_ + ".lock"),
+      maxBytes_(maxBytes),
+      generations_(std::max(generations, 1)) {}
 
 bool RotatingFile::Open() {
   return file_.Open(path_);
 }
 
 bool RotatingFile::Append(std::string_view line, bool sync) {
-  if (!file_.IsOpen()) return false;
-  // The size is read from the file each time, so that a file shortened or replaced under the
-  // same descriptor is still measured right.
+  platform::FileLock lock;
+  const bool locked =
+      lock.Acquire(lockPath_, lockWaitedInVain_ ? std::chrono::milliseconds{0} : kLockPatience);
+  lockWaitedInVain_ = !locked;
+  // Another writer may have rotated the file since the last line: then the descriptor names a
+  // generation moved aside, or a file already dropped, and the line belongs in the new file.
+  // A file that could not be opened again last time is tried again here.
+  if (!file_.IsAt(path_) && !file_.Open(path_)) return false;
+  // The size is read from the file each time, so that lines of the other writers count.
   const auto size = file_.Size();
   if (size && *size > 0 && *size + line.size() > maxBytes_) {
     Rotate();
     if (!file_.IsOpen()) return false;
   }
   if (!file_.Append(line)) return false;
+  // The line is in place; making it durable needs no lock, and keeping it through a slow sync
+  // would hold up every other writer.
+  lock.Release();
   return !sync || file_.Sync();
 }
 

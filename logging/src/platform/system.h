@@ -1,8 +1,9 @@
 // The log's view of the operating system: where state lives, directories, an append-only file,
-// the wall clock, the locale's character set and standard error. system_posix.cpp is the Linux
-// twin.
+// a lock shared between processes, the wall clock, the locale's character set and standard error.
+// system_posix.cpp is the Linux twin.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class AppendFile {
   // a regular file.
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether `path` still names the file this one has open (same device and inode). False when
+  // closed, or when the file was renamed or removed and `path` now names another file or none.
+  bool IsAt(const std::string& path) const;
   // Current size of the file; nothing when it cannot be read.
   std::optional<std::uint64_t> Size() const;
   // Appends all of `bytes` with one write (the rest again only after a short write).
@@ -42,6 +46,26 @@ class AppendFile {
   // Makes the data written so far durable on disk.
   bool Sync();
   void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// An exclusive advisory lock (flock) on a file, excluding every other holder of a lock on the
+// same file: other processes, and other FileLocks in this process, since each Acquire opens the
+// file anew. Released by Release or when destroyed.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens (creating with mode 0600) the regular file at `path` and takes the lock, waiting at
+  // most about `patience` while another holder keeps it. False when the file cannot be opened or
+  // the lock taken in that time.
+  bool Acquire(const std::string& path, std::chrono::milliseconds patience);
+  void Release();
 
  private:
   int fd_ = -1;

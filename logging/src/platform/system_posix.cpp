@@ -2,13 +2,16 @@
 #include <langinfo.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/system.h"
@@ -34,6 +37,29 @@ int WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// Opens the regular file at `path` with `flags` (plus O_CREAT, mode 0600), never as standard
+// input, output or error. -1 when it cannot be opened or is not a regular file.
+int OpenRegularFile(const std::string& path, int flags) {
+  // O_NONBLOCK keeps a FIFO in the file's place from blocking the open; it is refused below.
+  int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int fileFlags = ::fcntl(fd, F_GETFL);
+  if (fileFlags != -1) ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+  // When standard input, output or error were closed, the file may have taken their number;
+  // move it away so that writes meant for standard error never land in it.
+  if (fd <= STDERR_FILENO) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = moved;
+  }
+  return fd;
 }
 
 std::string HomeFromUserDatabase() {
@@ -90,27 +116,15 @@ AppendFile::~AppendFile() {
 
 bool AppendFile::Open(const std::string& path) {
   Close();
-  // O_NONBLOCK keeps a FIFO in the log's place from blocking the open; it is refused below.
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  // When standard input, output or error were closed, the log may have taken their number;
-  // move it away so that writes meant for standard error never land in the log.
-  if (fd <= STDERR_FILENO) {
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    if (moved < 0) return false;
-    fd = moved;
-  }
-  fd_ = fd;
-  return true;
+  fd_ = OpenRegularFile(path, O_WRONLY | O_APPEND);
+  return fd_ >= 0;
+}
+
+bool AppendFile::IsAt(const std::string& path) const {
+  struct stat open;
+  struct stat named;
+  return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 std::optional<std::uint64_t> AppendFile::Size() const {
@@ -134,6 +148,44 @@ bool AppendFile::Sync() {
 
 void AppendFile::Close() {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+FileLock::~FileLock() {
+  Release();
+}
+
+bool FileLock::Acquire(const std::string& path, std::chrono::milliseconds patience) {
+  Release();
+  // Read-write, so that the lock can also be taken where flock is carried out as a write lock.
+  const int fd = OpenRegularFile(path, O_RDWR);
+  if (fd < 0) return false;
+  // Holders keep the lock for a few system calls, so a short wait mostly finds it free; the
+  // pause grows so that a long wait does not spin.
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::chrono::microseconds pause{50};
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = fd;
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::microseconds{10000});
+  }
+  ::close(fd);
+  return false;
+}
+
+void FileLock::Release() {
+  if (fd_ < 0) return;
+  // Unlocked explicitly: a process forked meanwhile shares the descriptor, and closing only this
+  // copy would leave the lock held.
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
   fd_ = -1;
 }
 
