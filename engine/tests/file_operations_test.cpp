@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/file_operations.h"
 #include "scratch_directory.h"
 #include "zwilscan.h"
 
@@ -60,6 +62,24 @@ int32_t RunWithFileSizeLimit(rlim_t limit, const std::function<int32_t()>& opera
   EXPECT_NE(WEXITSTATUS(status), 3) << "setrlimit refused";
   return WEXITSTATUS(status) == 0 ? ZWIL_OK : WEXITSTATUS(status) == 1 ? ZWIL_FAILED : 99;
 }
+
+using platform::MoveMethod;
+
+// Makes the moves of this thread start with `method`, and run `beforeRemoval` right before the
+// source's name is checked and removed, for as long as it lives.
+class MoveSeams {
+ public:
+  explicit MoveSeams(MoveMethod method, std::function<void()> beforeRemoval = {}) {
+    platform::SetFirstMoveMethodForTesting(method);
+    platform::SetBeforeSourceRemovalForTesting(std::move(beforeRemoval));
+  }
+  ~MoveSeams() {
+    platform::SetFirstMoveMethodForTesting(MoveMethod::Rename);
+    platform::SetBeforeSourceRemovalForTesting({});
+  }
+  MoveSeams(const MoveSeams&) = delete;
+  MoveSeams& operator=(const MoveSeams&) = delete;
+};
 
 using Operation = int32_t (*)(const char* name, const char* source, const char* target);
 
@@ -197,6 +217,68 @@ TEST_F(FileOperations, MoveWithinAFileSystemRenames) {
   const struct stat after = StatusOf(TargetPath("m"));
   EXPECT_EQ(after.st_ino, before.st_ino);  // the same file under its new name, not a copy
   EXPECT_EQ(ReadFile(TargetPath("m")), "moved");
+}
+
+TEST_F(FileOperations, MoveByLinkOrCopyLeavesTheFileUnderItsNewNameOnly) {
+  const std::string data = PatternedData(200 * 1024 + 1);
+  const timespec modified = {1250000000, 250000000};
+  for (const MoveMethod method : {MoveMethod::Link, MoveMethod::Copy}) {
+    SCOPED_TRACE(method == MoveMethod::Link ? "link" : "copy");
+    WriteFile(SourcePath("m"), data, 0751);
+    SetTimes(SourcePath("m"), modified, modified);
+    const struct stat before = StatusOf(SourcePath("m"));
+    {
+      const MoveSeams seams(method);
+      ASSERT_EQ(ZwilMoveFile("m", source_.c_str(), target_.c_str()), ZWIL_OK);
+    }
+    EXPECT_FALSE(Exists(SourcePath("m")));
+    EXPECT_EQ(ReadFile(TargetPath("m")), data);
+    const struct stat after = StatusOf(TargetPath("m"));
+    EXPECT_EQ(after.st_ino == before.st_ino, method == MoveMethod::Link);
+    EXPECT_EQ(after.st_mode & 07777, 0751u);
+    ExpectSameTime(after.st_mtim, modified);
+    ASSERT_EQ(::unlink(TargetPath("m").c_str()), 0);
+  }
+}
+
+// Another program acts on the source's name after the move has linked or copied the file and
+// before it removes the source: the source's name is removed only while it names the file that
+// was linked or copied, and the only copy of that file is never removed.
+TEST_F(FileOperations, MoveRemovesTheSourceOnlyWhileItsNameNamesTheMovedFile) {
+  const std::string from = SourcePath("doc");
+  const std::string newcomer = scratch_.Path() + "/newcomer";
+  struct Case {
+    const char* Name;
+    MoveMethod Method;
+    std::function<void()> Meanwhile;
+    std::optional<std::string> SourceAfter;
+    std::optional<std::string> TargetAfter;
+  };
+  const auto replace = [&] {  // an editor's or a sync client's atomic save
+    WriteFile(newcomer, "NEW VERSION");
+    ASSERT_EQ(::rename(newcomer.c_str(), from.c_str()), 0);
+  };
+  const auto remove = [&] { ASSERT_EQ(::unlink(from.c_str()), 0); };
+  const auto append = [&] { WriteFile(from, "original, edited"); };
+  const Case cases[] = {
+      {"link, replaced", MoveMethod::Link, replace, "NEW VERSION", "original"},
+      {"copy, replaced", MoveMethod::Copy, replace, "NEW VERSION", "original"},
+      {"link, removed", MoveMethod::Link, remove, std::nullopt, "original"},
+      {"copy, removed", MoveMethod::Copy, remove, std::nullopt, "original"},
+      {"copy, written to", MoveMethod::Copy, append, "original, edited", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(from, "original");
+    {
+      const MoveSeams seams(c.Method, c.Meanwhile);
+      EXPECT_EQ(ZwilMoveFile("doc", source_.c_str(), target_.c_str()), ZWIL_FAILED);
+    }
+    EXPECT_EQ(ReadFile(from), c.SourceAfter);
+    EXPECT_EQ(ReadFile(TargetPath("doc")), c.TargetAfter);
+    ::unlink(from.c_str());
+    ::unlink(TargetPath("doc").c_str());
+  }
 }
 
 TEST_F(FileOperations, NullArgumentsAreRefused) {
