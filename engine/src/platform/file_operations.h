@@ -20,7 +20,8 @@ bool MoveFileWithoutReplacing(const char* from, const char* to);
 
 // Copies the regular file at `from` (a link to one is followed) to a new file `to`, with its
 // permission bits and its access and modification times. Fails when `to` already exists (that
-// file is left as it was); a copy that fails part-way is removed.
+// file is left as it was); a copy that fails part-way is removed. The holes of a sparse file
+// stay holes in the copy, also in the copy a move makes.
 bool CopyFileWithoutReplacing(const char* from, const char* to);
 
 // For tests, affecting only moves made on the calling thread. The first way a move tries: a

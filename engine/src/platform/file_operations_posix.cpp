@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,43 +103,106 @@ bool OpenRegularFile(int directory, const char* name, Links links, FileDescripto
   return file.IsOpen() && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
+// Copies ranges of `source` to the same offsets of `target`: in the kernel where the file
+// systems allow it, else through a buffer.
+class RangeCopier {
+ public:
+  RangeCopier(int source, int target) : source_(source), target_(target) {}
 
-// Copies from the current offset of `source` to its end with plain reads and writes.
-bool CopyByReading(int source, int target) {
-  std::vector<char> buffer(kBufferSize);
-  for (;;) {
-    const ssize_t got = ::read(source, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!WriteAll(target, buffer.data(), static_cast<std::size_t>(got))) return false;
-  }
-}
-
-// Copies all data of `source` into `target`, in the kernel where the file systems allow it.
-bool CopyContents(int source, int target) {
-  for (;;) {
-    const ssize_t copied = ::copy_file_range(source, nullptr, target, nullptr, kCopyChunk, 0);
-    if (copied > 0) continue;
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-      return false;  // a real failure such as a full disk or a read error
+  // Copies the bytes from `begin` up to `end`, or up to the source's end when that comes sooner;
+  // `reached` tells where the copy ended.
+  bool Copy(off_t begin, off_t end, off_t& reached) {
+    off_t offset = begin;
+    while (offset < end) {
+      const std::size_t wanted = static_cast<std::size_t>(
+          std::min<std::uintmax_t>(static_cast<std::uintmax_t>(end - offset), kCopyChunk));
+      const ssize_t copied =
+          inKernel_ ? CopyInKernel(offset, wanted) : CopyThroughBuffer(offset, wanted);
+      if (copied < 0) return false;
+      if (copied == 0 && !inKernel_) break;  // the source ended
+      // copy_file_range giving 0 is either the end of the source or a file whose length the
+      // file system reports as 0 although it holds data: the buffered copy tells them apart.
+      if (copied == 0) inKernel_ = false;
+      offset += copied;
     }
-    // The end of the file, or a pair of files the kernel cannot copy between. The plain copy
-    // continues from the current offsets; at the end it reads nothing. It also catches files
-    // whose size the file system reports as 0 although they hold data.
-    return CopyByReading(source, target);
+    reached = offset;
+    return true;
   }
+
+ private:
+  ssize_t CopyInKernel(off_t offset, std::size_t wanted) {
+    for (;;) {
+      off_t in = offset;
+      off_t out = offset;
+      const ssize_t copied = ::copy_file_range(source_, &in, target_, &out, wanted, 0);
+      if (copied >= 0) return copied;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return -1;  // a real failure such as a full disk or a read error
+      }
+      // A pair of files the kernel cannot copy between: the rest goes through a buffer.
+      inKernel_ = false;
+      return CopyThroughBuffer(offset, wanted);
+    }
+  }
+
+  ssize_t CopyThroughBuffer(off_t offset, std::size_t wanted) {
+    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    wanted = std::min(wanted, buffer_.size());
+    ssize_t got;
+    do {
+      got = ::pread(source_, buffer_.data(), wanted, offset);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return got;
+    // A short write is continued; one that writes nothing (a full disk) fails the copy.
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t written = ::pwrite(target_, buffer_.data() + done,
+                                       static_cast<std::size_t>(got - done), offset + done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return -1;
+      done += written;
+    }
+    return got;
+  }
+
+  int source_;
+  int target_;
+  bool inKernel_ = true;
+  std::vector<char> buffer_;
+};
+
+// Copies all data of `source` (described by `status`) into the empty file `target` and gives
+// the target the source's length. Only the data ranges are copied, found with SEEK_DATA and
+// SEEK_HOLE; the holes between them, and one at the end, stay holes in the target, so that a
+// sparse disk image does not fill the target's file system.
+bool CopyContents(int source, const struct stat& status, int target) {
+  constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+  RangeCopier copier(source, target);
+  off_t reached = 0;
+  off_t position = 0;
+  for (;;) {
+    const off_t data = ::lseek(source, position, SEEK_DATA);
+    if (data < 0 && position == 0 && (errno == EINVAL || (errno == ENXIO && status.st_size == 0))) {
+      // A file system that cannot tell its holes (such as /proc), or a file of length 0, which
+      // on some file systems holds data all the same: read the file to its end.
+      return copier.Copy(0, kToTheEnd, reached);
+    }
+    if (data < 0 && errno == ENXIO) break;  // only a hole, if anything, from here to the end
+    if (data < 0) return false;
+    const off_t hole = ::lseek(source, data, SEEK_HOLE);
+    if (hole < 0 && errno == ENXIO) break;  // the source was cut short meanwhile
+    if (hole < 0) return false;
+    if (!copier.Copy(data, hole, reached)) return false;
+    // A source that ends sooner than it said (it shrank, or reports more than it holds): the
+    // copy ends there too.
+    if (reached < hole) return true;
+    position = hole;
+  }
+  // The source's length now; at least as far as its data reached.
+  struct stat now;
+  if (::fstat(source, &now) != 0) return false;
+  const off_t length = std::max(now.st_size, position);
+  return length == position || ::ftruncate(target, length) == 0;
 }
 
 // Creates `to` (never replacing a file) and copies the open regular file `source` into it with its
@@ -159,7 +225,7 @@ bool CopyToNewFile(int source, const struct stat& status, const NameInDirectory&
   // Only the read, write and execute bits: set-user-ID and set-group-ID bits would carry the
   // source owner's rights over to a copy that belongs to the caller.
   const struct timespec times[2] = {status.st_atim, status.st_mtim};
-  bool done = CopyContents(source, target.Get()) &&
+  bool done = CopyContents(source, status, target.Get()) &&
               ::fchmod(target.Get(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0 &&
               ::futimens(target.Get(), times) == 0 && (!syncToDisk || ::fsync(target.Get()) == 0);
   done = target.Close() && done;
