@@ -173,7 +173,10 @@ ZWILSCAN_API int32_t ZwilShellExecute(void* owner, const char* name, const char*
                                       int32_t verb);
 /* Deletes directory/name at once (no trash). */
 ZWILSCAN_API int32_t ZwilDeleteFile(const char* name, const char* directory);
-/* Moves source/name to target/name; never replaces an existing file. */
+/* Moves source/name to target/name; never replaces an existing file. Where the file cannot
+ * simply be renamed, source/name is removed last, and only while it still names the file that
+ * was moved: when another program put a new file under that name meanwhile (or removed it), the
+ * moved file stays at target/name, the new file stays untouched, and the call returns -1. */
 ZWILSCAN_API int32_t ZwilMoveFile(const char* name, const char* source, const char* target);
 /* Copies source/name to target/name; never overwrites an existing file. */
 ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const char* target);

@@ -1,5 +1,6 @@
 // Delete, move and copy through the engine's C interface. None of these calls needs an engine
 // object, and none is made here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/file_operations.h"
 #include "scratch_directory.h"
 #include "zwilscan.h"
 
@@ -43,6 +48,71 @@ void ExpectSameTime(const timespec& actual, const timespec& expected) {
   EXPECT_EQ(actual.tv_nsec, expected.tv_nsec);
 }
 
+// Sparse test files are 16 MiB long; only a few KiB of them hold data.
+constexpr off_t kSparseSize = off_t{16} << 20;
+// Far more blocks than the data of a sparse test file needs, far fewer than its length.
+constexpr blkcnt_t kFewBlocks = (off_t{1} << 20) / 512;
+// Length of each piece of data in a sparse test file.
+constexpr off_t kPiece = 6000;
+
+// Where the data of a sparse test file lies; holes are everywhere else.
+struct SparseLayout {
+  const char* Name;
+  std::vector<off_t> Pieces;  // where each piece of data begins
+};
+const SparseLayout kSparseLayouts[] = {
+    {"data at start, middle and end", {0, kSparseSize / 2, kSparseSize - kPiece}},
+    {"holes at start and end", {kSparseSize / 3, kSparseSize / 2 + 12345}},
+};
+
+// Writes a file of kSparseSize bytes holding data as `layout` says, and returns its contents;
+// nothing when the file system here fills holes, or the file cannot be written.
+std::optional<std::string> WriteSparseFile(const std::string& path, const SparseLayout& layout) {
+  const std::string piece = PatternedData(kPiece);
+  std::string contents(kSparseSize, '\0');
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  bool written = true;
+  for (const off_t offset : layout.Pieces) {
+    written = written && ::pwrite(fd, piece.data(), piece.size(), offset) == kPiece;
+    contents.replace(static_cast<std::size_t>(offset), piece.size(), piece);
+  }
+  written = ::ftruncate(fd, kSparseSize) == 0 && ::close(fd) == 0 && written;
+  if (!written || StatusOf(path).st_blocks >= kFewBlocks) return std::nullopt;
+  return contents;
+}
+
+// Offset of the first byte where the file at `path` differs from `contents`, or -1 when it holds
+// exactly `contents` (0 when it cannot be read). Reads in pieces: the sparse files are large.
+off_t FirstDifference(const std::string& path, const std::string& contents) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::vector<char> buffer(std::size_t{1} << 20);
+  off_t offset = 0;
+  bool same = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got <= 0) {
+      same = got == 0 && offset == static_cast<off_t>(contents.size());
+      break;
+    }
+    const std::size_t compared =
+        std::min(static_cast<std::size_t>(got), contents.size() - static_cast<std::size_t>(offset));
+    const auto mismatch =
+        std::mismatch(buffer.begin(), buffer.begin() + compared, contents.begin() + offset);
+    offset += mismatch.first - buffer.begin();
+    if (mismatch.first != buffer.begin() + got) break;  // a difference, or the file is longer
+  }
+  ::close(fd);
+  return same ? -1 : offset;
+}
+
+// Expects the file at `path` to hold `contents` in few blocks.
+void ExpectSparseFile(const std::string& path, const std::string& contents) {
+  EXPECT_EQ(FirstDifference(path, contents), -1) << path;
+  EXPECT_LT(StatusOf(path).st_blocks, kFewBlocks);
+}
+
 // Runs `operation` in a child process that may write files of at most `limit` bytes, so that
 // writing anything larger fails part-way with EFBIG. Returns the operation's result.
 int32_t RunWithFileSizeLimit(rlim_t limit, const std::function<int32_t()>& operation) {
@@ -60,6 +130,24 @@ int32_t RunWithFileSizeLimit(rlim_t limit, const std::function<int32_t()>& opera
   EXPECT_NE(WEXITSTATUS(status), 3) << "setrlimit refused";
   return WEXITSTATUS(status) == 0 ? ZWIL_OK : WEXITSTATUS(status) == 1 ? ZWIL_FAILED : 99;
 }
+
+using platform::MoveMethod;
+
+// Makes the moves of this thread start with `method`, and run `beforeRemoval` right before the
+// source's name is checked and removed, for as long as it lives.
+class MoveSeams {
+ public:
+  explicit MoveSeams(MoveMethod method, std::function<void()> beforeRemoval = {}) {
+    platform::SetFirstMoveMethodForTesting(method);
+    platform::SetBeforeSourceRemovalForTesting(std::move(beforeRemoval));
+  }
+  ~MoveSeams() {
+    platform::SetFirstMoveMethodForTesting(MoveMethod::Rename);
+    platform::SetBeforeSourceRemovalForTesting({});
+  }
+  MoveSeams(const MoveSeams&) = delete;
+  MoveSeams& operator=(const MoveSeams&) = delete;
+};
 
 using Operation = int32_t (*)(const char* name, const char* source, const char* target);
 
@@ -133,6 +221,33 @@ TEST_F(FileOperations, CopyOfAnEmptyFileMakesAnEmptyFile) {
   EXPECT_EQ(ReadFile(TargetPath("empty")), "");
 }
 
+// Holes stay holes, also when a move copies: a sparse disk image must not fill the target.
+TEST_F(FileOperations, CopyAndMoveByCopyingKeepTheHolesOfASparseFile) {
+  for (const NamedOperation& operation : kCopyAndMove) {
+    for (const SparseLayout& layout : kSparseLayouts) {
+      SCOPED_TRACE(std::string(operation.Name) + ", " + layout.Name);
+      const std::optional<std::string> contents = WriteSparseFile(SourcePath("image"), layout);
+      if (!contents) GTEST_SKIP() << "the file system here does not keep holes";
+      {
+        const MoveSeams seams(MoveMethod::Copy);  // the move copies, even on one file system
+        ASSERT_EQ(operation.Run("image", source_.c_str(), target_.c_str()), ZWIL_OK);
+      }
+      ExpectSparseFile(TargetPath("image"), *contents);
+      ::unlink(SourcePath("image").c_str());
+      ASSERT_EQ(::unlink(TargetPath("image").c_str()), 0);
+    }
+  }
+}
+
+// Files in /proc report a length of 0 and refuse SEEK_DATA, yet hold data.
+TEST_F(FileOperations, CopyTakesTheDataOfAFileThatReportsNoLength) {
+  const std::optional<std::string> version = ReadFile("/proc/version");
+  if (!version || version->empty()) GTEST_SKIP() << "no /proc here";
+  ASSERT_EQ(StatusOf("/proc/version").st_size, 0);
+  ASSERT_EQ(ZwilCopyFile("version", "/proc", target_.c_str()), ZWIL_OK);
+  EXPECT_EQ(ReadFile(TargetPath("version")), version);
+}
+
 TEST_F(FileOperations, CopyAndMoveNeverReplaceAnExistingFile) {
   for (const NamedOperation& operation : kCopyAndMove) {
     SCOPED_TRACE(operation.Name);
@@ -199,6 +314,68 @@ TEST_F(FileOperations, MoveWithinAFileSystemRenames) {
   EXPECT_EQ(ReadFile(TargetPath("m")), "moved");
 }
 
+TEST_F(FileOperations, MoveByLinkOrCopyLeavesTheFileUnderItsNewNameOnly) {
+  const std::string data = PatternedData(200 * 1024 + 1);
+  const timespec modified = {1250000000, 250000000};
+  for (const MoveMethod method : {MoveMethod::Link, MoveMethod::Copy}) {
+    SCOPED_TRACE(method == MoveMethod::Link ? "link" : "copy");
+    WriteFile(SourcePath("m"), data, 0751);
+    SetTimes(SourcePath("m"), modified, modified);
+    const struct stat before = StatusOf(SourcePath("m"));
+    {
+      const MoveSeams seams(method);
+      ASSERT_EQ(ZwilMoveFile("m", source_.c_str(), target_.c_str()), ZWIL_OK);
+    }
+    EXPECT_FALSE(Exists(SourcePath("m")));
+    EXPECT_EQ(ReadFile(TargetPath("m")), data);
+    const struct stat after = StatusOf(TargetPath("m"));
+    EXPECT_EQ(after.st_ino == before.st_ino, method == MoveMethod::Link);
+    EXPECT_EQ(after.st_mode & 07777, 0751u);
+    ExpectSameTime(after.st_mtim, modified);
+    ASSERT_EQ(::unlink(TargetPath("m").c_str()), 0);
+  }
+}
+
+// Another program acts on the source's name after the move has linked or copied the file and
+// before it removes the source: the source's name is removed only while it names the file that
+// was linked or copied, and the only copy of that file is never removed.
+TEST_F(FileOperations, MoveRemovesTheSourceOnlyWhileItsNameNamesTheMovedFile) {
+  const std::string from = SourcePath("doc");
+  const std::string newcomer = scratch_.Path() + "/newcomer";
+  struct Case {
+    const char* Name;
+    MoveMethod Method;
+    std::function<void()> Meanwhile;
+    std::optional<std::string> SourceAfter;
+    std::optional<std::string> TargetAfter;
+  };
+  const auto replace = [&] {  // an editor's or a sync client's atomic save
+    WriteFile(newcomer, "NEW VERSION");
+    ASSERT_EQ(::rename(newcomer.c_str(), from.c_str()), 0);
+  };
+  const auto remove = [&] { ASSERT_EQ(::unlink(from.c_str()), 0); };
+  const auto append = [&] { WriteFile(from, "original, edited"); };
+  const Case cases[] = {
+      {"link, replaced", MoveMethod::Link, replace, "NEW VERSION", "original"},
+      {"copy, replaced", MoveMethod::Copy, replace, "NEW VERSION", "original"},
+      {"link, removed", MoveMethod::Link, remove, std::nullopt, "original"},
+      {"copy, removed", MoveMethod::Copy, remove, std::nullopt, "original"},
+      {"copy, written to", MoveMethod::Copy, append, "original, edited", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(from, "original");
+    {
+      const MoveSeams seams(c.Method, c.Meanwhile);
+      EXPECT_EQ(ZwilMoveFile("doc", source_.c_str(), target_.c_str()), ZWIL_FAILED);
+    }
+    EXPECT_EQ(ReadFile(from), c.SourceAfter);
+    EXPECT_EQ(ReadFile(TargetPath("doc")), c.TargetAfter);
+    ::unlink(from.c_str());
+    ::unlink(TargetPath("doc").c_str());
+  }
+}
+
 TEST_F(FileOperations, NullArgumentsAreRefused) {
   WriteFile(SourcePath("a"), "a");
   const char* source = source_.c_str();
@@ -230,13 +407,24 @@ TEST_F(FileOperations, PathsBeyond260BytesAreRefusedAndNothingIsTouched) {
 }
 
 TEST_F(FileOperations, CopyFailingPartWayLeavesNoFile) {
-  const std::string data = PatternedData(512 * 1024);
-  WriteFile(SourcePath("big"), data);
-  const int32_t result = RunWithFileSizeLimit(
-      64 * 1024, [&] { return ZwilCopyFile("big", source_.c_str(), target_.c_str()); });
-  EXPECT_EQ(result, ZWIL_FAILED);
-  EXPECT_FALSE(Exists(TargetPath("big")));
-  EXPECT_EQ(ReadFile(SourcePath("big")), data);
+  struct Case {
+    const char* Name;
+    std::string Data;
+  };
+  std::vector<Case> cases = {{"dense", PatternedData(512 * 1024)}};
+  WriteFile(SourcePath("dense"), cases[0].Data);
+  if (std::optional<std::string> sparse =
+          WriteSparseFile(SourcePath("sparse"), kSparseLayouts[0])) {
+    cases.push_back({"sparse", std::move(*sparse)});  // its second piece lies beyond the limit
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t result = RunWithFileSizeLimit(
+        64 * 1024, [&] { return ZwilCopyFile(c.Name, source_.c_str(), target_.c_str()); });
+    EXPECT_EQ(result, ZWIL_FAILED);
+    EXPECT_FALSE(Exists(TargetPath(c.Name)));
+    EXPECT_EQ(FirstDifference(SourcePath(c.Name), c.Data), -1);
+  }
 }
 
 // A move between a directory on disk and one in memory (/dev/shm), which rename cannot do.
@@ -284,6 +472,21 @@ TEST_F(CrossFileSystemMove, CopiesWithPermissionBitsAndTimesThenRemovesTheSource
     EXPECT_EQ(moved.st_mode & 07777, 0751u);
     ExpectSameTime(moved.st_mtim, modified);
     ASSERT_EQ(::unlink(to.c_str()), 0);
+  }
+}
+
+TEST_F(CrossFileSystemMove, KeepsTheHolesOfASparseFile) {
+  for (const Direction& direction : Directions()) {
+    for (const SparseLayout& layout : kSparseLayouts) {
+      SCOPED_TRACE(std::string(direction.Name) + ", " + layout.Name);
+      const std::optional<std::string> contents =
+          WriteSparseFile(direction.Source + "/image", layout);
+      if (!contents) GTEST_SKIP() << "a file system here does not keep holes";
+      ASSERT_EQ(ZwilMoveFile("image", direction.Source.c_str(), direction.Target.c_str()), ZWIL_OK);
+      EXPECT_FALSE(Exists(direction.Source + "/image"));
+      ExpectSparseFile(direction.Target + "/image", *contents);
+      ASSERT_EQ(::unlink((direction.Target + "/image").c_str()), 0);
+    }
   }
 }
 
