@@ -214,9 +214,9 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 #define ZWIL_E_SPACE (-5)    /* the caller's buffer is too small; the size needed was reported */
 
 /* What failed (ZwilProblem.Kind). */
-#define ZWIL_PROBLEM_OPEN_DIRECTORY 1 /* a root or directory could not be opened for listing */
-#define ZWIL_PROBLEM_READ_DIRECTORY 2 /* a listing failed part-way: entries after it were lost */
-#define ZWIL_PROBLEM_PATH_TOO_LONG 3  /* a directory or file path over ZWIL_MAX_PATH: not taken */
+#define ZWIL_PROBLEM_OPEN_DIRECTORY 1  /* a root or directory could not be opened for listing */
+#define ZWIL_PROBLEM_READ_DIRECTORY 2  /* a listing failed part-way: entries after it were lost */
+#define ZWIL_PROBLEM_PATH_TOO_LONG 3   /* a directory or file path over ZWIL_MAX_PATH: not taken */
 #define ZWIL_PROBLEM_READ_ATTRIBUTES 4 /* a file's size and times could not be read */
 #define ZWIL_PROBLEM_READ_CONTENTS 5   /* a file's contents could not be read whole */
 #define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size */

@@ -2,12 +2,26 @@
 // contents criterion of the search. The engine owns one, used by its search thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "platform/sequential_file.h"
 
 namespace zwil {
+
+// Why a checksum of contents failed.
+enum class ChecksumFailure {
+  None,
+  Unreadable,  // not a readable regular file, or a read failed
+  Changed,     // the file gave more or fewer bytes than its size, or is no longer a regular file
+  Stopped,     // a stop was requested while reading
+};
+
+struct ChecksumOutcome {
+  ChecksumFailure Failure = ChecksumFailure::None;
+  int Error = 0;  // errno of an unreadable file, 0 where none applies
+};
 
 class CCRC32 {
  public:
@@ -24,6 +38,13 @@ class CCRC32 {
   // `failed`, when given, tells a failure apart from a file whose checksum is kFailure.
   std::uint32_t file_crc(const char* path, bool* failed = nullptr);
 
+  // The same for a file whose size is known to be `expectedSize` bytes: a file that gives more
+  // or fewer bytes has changed while it was read, and reading stops one byte past the size, so
+  // a file that never ends (some files of /proc) is not read for ever. `stop`, when given, is
+  // looked at between blocks; the checksum then ends within one block's read.
+  std::uint32_t file_crc(const char* path, std::int64_t expectedSize, const std::atomic<bool>* stop,
+                         ChecksumOutcome& outcome);
+
   std::uint32_t crc_table[256];  // byte-at-a-time lookup table of the reflected polynomial
   std::int32_t table_ready;      // 1 once crc_table is built
   std::uint32_t buffer_size;     // bytes taken from the file per step: 1024
@@ -33,8 +54,9 @@ class CCRC32 {
   // Bytes asked of the system per read; the steps of buffer_size bytes are served from them.
   static constexpr std::size_t kReadAheadSize = 256 * 1024;
 
-  // The checksum, or false after writing the debug message of the failure.
-  bool Checksum(const char* path, std::uint32_t& crc);
+  // The checksum, or a failure after writing its debug message.
+  ChecksumOutcome Checksum(const char* path, std::int64_t expectedSize,
+                           const std::atomic<bool>* stop, std::uint32_t& crc);
 
   platform::SequentialFileReader file_;
 };

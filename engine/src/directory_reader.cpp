@@ -1,10 +1,23 @@
 #include "directory_reader.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
+
+#include "descriptor_retry.h"
 
 #include "hash_combine.h"
 
 namespace zwil {
+namespace {
+
+std::string JoinedPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  return path.append(name);
+}
+
+}  // namespace
 
 std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryIdentity& id) const {
   return CombineHash(std::hash<std::uint64_t>{}(id.Device), std::hash<std::uint64_t>{}(id.Inode));
@@ -12,12 +25,16 @@ std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryI
 
 DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take,
-                                 EmitSegment emit)
+                                 EmitSegment emit, WaitForSearchThread waitForSearchThread,
+                                 std::size_t listingBudget)
     : abortRequested_(abortRequested),
       readsAttributes_(readsAttributes),
       searchThreadIsBehind_(std::move(searchThreadIsBehind)),
       take_(std::move(take)),
-      emit_(std::move(emit)) {}
+      emit_(std::move(emit)),
+      waitForSearchThread_(std::move(waitForSearchThread)),
+      listingBudget_(std::max<std::size_t>(listingBudget, 1)),
+      openListings_(std::make_shared<std::atomic<std::size_t>>(0)) {}
 
 void DirectoryReader::Walk(const std::vector<std::string>& roots) {
   for (const std::string& root : roots) {
@@ -30,10 +47,48 @@ bool DirectoryReader::Emit(std::unique_ptr<WalkSegment> segment) {
   return !stopped_;
 }
 
-bool DirectoryReader::EmitPathTooLong(int depth) {
+bool DirectoryReader::EmitPathTooLong(int depth, std::string_view path) {
   auto segment = take_();
   segment->Reset(WalkSegment::Kind::PathTooLong, depth);
+  segment->Texts.assign(path);
   return Emit(std::move(segment));
+}
+
+bool DirectoryReader::EmitProblem(int depth, ProblemKind kind, int error, std::string_view path) {
+  auto segment = take_();
+  segment->Reset(WalkSegment::Kind::Problem, depth);
+  segment->Texts.assign(path);
+  segment->Failure = kind;
+  segment->Error = error;
+  return Emit(std::move(segment));
+}
+
+std::shared_ptr<platform::DirectoryListing> DirectoryReader::OpenListing(
+    const platform::DirectoryListing* parent, const char* name, const char* path) {
+  if (openListings_->load() >= listingBudget_) waitForSearchThread_();
+  openListings_->fetch_add(1);
+  std::shared_ptr<platform::DirectoryListing> listing(
+      new platform::DirectoryListing(), [count = openListings_](platform::DirectoryListing* l) {
+        delete l;
+        count->fetch_sub(1);
+      });
+  const auto open = [&] {
+    return parent != nullptr ? listing->OpenEntry(*parent, name, path) : listing->Open(path);
+  };
+  bool opened = open();
+  bool waited = false;
+  for (const auto pause : kDescriptorRetryPauses) {
+    if (opened || !IsOutOfDescriptors(listing->Error()) || abortRequested_.load()) break;
+    // The search thread gives back the listings of the segments it has taken; then, if the
+    // system still has none, other threads may close theirs.
+    if (!std::exchange(waited, true)) {
+      waitForSearchThread_();
+    } else {
+      std::this_thread::sleep_for(pause);
+    }
+    opened = open();
+  }
+  return listing;
 }
 
 bool DirectoryReader::EmitFiles() {
@@ -42,7 +97,7 @@ bool DirectoryReader::EmitFiles() {
     const std::size_t step = searchThreadIsBehind_() ? 1 : 2;
     for (std::size_t i = step - 1; i < files_->Files.size(); i += step) {
       ListedFile& file = files_->Files[i];
-      file.AttributesValid =
+      file.AttributesError =
           files_->Listing->ReadAttributes(files_->NameOf(file).data(), file.Attributes);
       file.AttributesRead = true;
     }
@@ -56,16 +111,20 @@ bool DirectoryReader::EmitFiles() {
 bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
                                     const platform::DirectoryListing* parent, const char* name) {
   platform::PathBuffer pattern = {};
-  if (!platform::JoinPath(pattern, path, "*.*")) return EmitPathTooLong(depth);
+  if (!platform::JoinPath(pattern, path, "*.*")) return EmitPathTooLong(depth, path);
 
   auto enter = take_();
   enter->Reset(WalkSegment::Kind::EnterDirectory, depth);
   enter->Texts.assign(path);
-  auto listing = std::make_shared<platform::DirectoryListing>();
-  const bool opened = parent != nullptr ? listing->OpenEntry(*parent, name, enter->Texts.c_str())
-                                        : listing->Open(enter->Texts.c_str());
-  const bool listed = opened && listed_.insert(listing->Identity()).second;
+  std::shared_ptr<platform::DirectoryListing> listing =
+      OpenListing(parent, name, enter->Texts.c_str());
+  const int openError = listing->IsOpen() ? 0 : listing->Error();
+  const bool listed = listing->IsOpen() && listed_.insert(listing->Identity()).second;
+  if (!listed) listing.reset();  // a directory listed before is not listed again
   if (!Emit(std::move(enter))) return false;
+  if (openError != 0 && !abortRequested_.load()) {
+    return EmitProblem(depth, ProblemKind::OpenDirectory, openError, path);
+  }
   if (!listed) return true;
 
   auto parentFiles = std::move(files_);
@@ -79,7 +138,7 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
       platform::PathBuffer child = {};
       going = EmitFiles() && (platform::JoinPath(child, path, entry.Name)
                                   ? WalkDirectory(child, depth + 1, listing.get(), entry.Name)
-                                  : EmitPathTooLong(depth + 1));
+                                  : EmitPathTooLong(depth + 1, JoinedPath(path, entry.Name)));
     } else if (entry.Kind == platform::EntryKind::RegularFile) {
       ListedFile& file = files_->Files.emplace_back();
       const std::string_view name(entry.Name);
@@ -92,6 +151,10 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
     if (abortRequested_.load()) going = false;
   }
   going = going && EmitFiles();
+  // A listing that failed part-way is not complete: the entries after the failure are lost.
+  if (going && listing->Error() != 0 && !abortRequested_.load()) {
+    going = EmitProblem(depth, ProblemKind::ReadDirectory, listing->Error(), path);
+  }
   files_ = std::move(parentFiles);
   return going;
 }

@@ -32,10 +32,16 @@ class DirectoryReader {
   // system calls flows to whichever thread has time.
   using SearchThreadIsBehind = std::function<bool()>;
 
+  // Waits until the search thread has taken and given back every segment emitted so far, so
+  // that the listings they kept open are closed.
+  using WaitForSearchThread = std::function<void()>;
+
   // With `readsAttributes`, each file's attributes are read, by the reader or, for the files
-  // the reader leaves, by the search thread.
+  // the reader leaves, by the search thread. At most `listingBudget` listings are kept open at
+  // once where the walk allows it (the directories being listed always stay open).
   DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
-                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take, EmitSegment emit);
+                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take, EmitSegment emit,
+                  WaitForSearchThread waitForSearchThread, std::size_t listingBudget);
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
@@ -50,7 +56,12 @@ class DirectoryReader {
   bool WalkDirectory(std::string_view path, int depth,
                      const platform::DirectoryListing* parent = nullptr,
                      const char* name = nullptr);
-  bool EmitPathTooLong(int depth);
+  // Opens the listing of a directory, waiting for descriptors to come back when the budget is
+  // spent or the system has none left; on failure the listing's Error() tells why.
+  std::shared_ptr<platform::DirectoryListing> OpenListing(const platform::DirectoryListing* parent,
+                                                          const char* name, const char* path);
+  bool EmitPathTooLong(int depth, std::string_view path);
+  bool EmitProblem(int depth, ProblemKind kind, int error, std::string_view path);
   bool EmitFiles();
   bool Emit(std::unique_ptr<WalkSegment> segment);
 
@@ -59,6 +70,10 @@ class DirectoryReader {
   SearchThreadIsBehind searchThreadIsBehind_;
   TakeSegment take_;
   EmitSegment emit_;
+  WaitForSearchThread waitForSearchThread_;
+  const std::size_t listingBudget_;
+  // Listings open now, wherever they are held; shared with the listings' deleters.
+  std::shared_ptr<std::atomic<std::size_t>> openListings_;
   bool stopped_ = false;
   // The files of the current directory not yet emitted.
   std::unique_ptr<WalkSegment> files_;

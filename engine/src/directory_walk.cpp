@@ -1,6 +1,7 @@
 // The search thread's half of the walk: takes the directories and files met by the directory
 // reader, in the reader's order, into the search.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include "debug_output.h"
 #include "directory_reader.h"
+#include "platform/descriptor_limit.h"
 #include "search_engine.h"
 #include "segment_queue.h"
 
@@ -35,6 +37,13 @@ void ReplaceField(char (&field)[Width], std::string_view text, std::size_t& used
 
 // Segments in flight between the reader and the search thread.
 constexpr std::size_t kQueuedSegments = 64;
+
+// Listings the walk may keep open with `free` descriptors left: a quarter of them (at least
+// eight) stay for the checksums and for the rest of the process.
+std::size_t ListingBudget(std::size_t free) {
+  if (free <= 16) return std::max<std::size_t>(free / 2, 1);
+  return free - std::max<std::size_t>(free / 4, 8);
+}
 
 // Stops the reader's thread and waits for it, also when the search thread leaves by a fault.
 class ReaderThread {
@@ -74,10 +83,12 @@ void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
   const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
   SegmentQueue queue(kQueuedSegments);
+  const std::size_t listingBudget = ListingBudget(platform::FreeDescriptorCount());
   DirectoryReader reader(
       AbortRequested, readsAttributes, [&] { return queue.IsMostlyFull(); },
       [&] { return queue.Take(); },
-      [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); });
+      [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); },
+      [&] { queue.WaitUntilDrained(); }, listingBudget);
   std::thread thread;
   try {
     if (failNextReaderStart_.exchange(false)) {
@@ -97,7 +108,8 @@ void SearchEngine::WalkRoots() {
     DirectoryReader inlineReader(
         AbortRequested, readsAttributes, [] { return false; },
         [] { return std::make_unique<WalkSegment>(); },
-        [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); });
+        [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); }, [] {},
+        listingBudget);
     inlineReader.Walk(SearchDirectories);
     return;
   }
@@ -123,11 +135,16 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
   switch (segment.What) {
     case WalkSegment::Kind::PathTooLong:
       DebugOutput("zwilscan::Directory path too long, not entered");
+      problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, segment.Path());
+      return true;
+    case WalkSegment::Kind::Problem:
+      problems_.Add(segment.Failure, segment.Error, segment.Path());
       return true;
     case WalkSegment::Kind::EnterDirectory: {
       const char* base = VisitedDirectories.AddSearchPath(segment.Path());
       if (base == nullptr) {
         DebugOutput("AddSearchPath returns NULL");
+        problems_.Add(ProblemKind::OpenDirectory, ENOMEM, segment.Path());
         walk.SkippedDepth = segment.Depth;
         return true;
       }
@@ -156,6 +173,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
   platform::PathBuffer fullPath;
   if (!platform::JoinPath(fullPath, directory, nameView)) {
     DebugOutput("zwilscan::File path too long, not taken");
+    problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
     return;
   }
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
@@ -167,20 +185,25 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       return;
     }
     PendingChecksum* firstOfNameAndSize = nullptr;
+    bool taken = true;
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
-      const bool read = file.AttributesRead ? (attributes = file.Attributes, file.AttributesValid)
+      const int error = file.AttributesRead ? (attributes = file.Attributes, file.AttributesError)
                                             : segment.Listing->ReadAttributes(name, attributes);
-      if (read) {
+      if (error == 0) {
         entry.Times = {attributes.CreationTime, attributes.LastAccessTime,
                        attributes.LastWriteTime};
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
+      } else {
+        problems_.Add(ProblemKind::ReadAttributes, error, directory, nameView);
+        // Without its size the file cannot be matched by size: it is no duplicate.
+        taken = CompareMode == 0;
       }
-      if (CompareMode == 2)
+      if (taken && CompareMode == 2)
         firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
     }
-    FileEntry* stored = InsertFile(entry);
+    FileEntry* stored = taken ? InsertFile(entry) : nullptr;
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }

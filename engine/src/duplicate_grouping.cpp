@@ -1,12 +1,14 @@
 // Grouping of the files of a search into duplicates, and the checksums of the contents
 // criterion, computed only where a folded name and size repeat.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
 
 #include "debug_output.h"
+#include "descriptor_retry.h"
 #include "record_sort.h"
 #include "result_records.h"
 #include "search_engine.h"
@@ -43,14 +45,29 @@ SearchEngine::PendingChecksum* SearchEngine::ComputeChecksumWhereNameAndSizeRepe
 }
 
 void SearchEngine::ComputeChecksum(FileEntry& entry, const char* fullPath) {
-  bool failed = true;
+  ChecksumOutcome outcome;
   if (checksumForTesting_) {
-    failed = !checksumForTesting_(fullPath, entry.Crc);
-    if (failed) entry.Crc = 0xFFFFFFFFu;
+    if (!checksumForTesting_(fullPath, entry.Crc)) outcome.Failure = ChecksumFailure::Unreadable;
+  } else if (Checksum) {
+    // Out of descriptors, the file is tried again while the walk gives some back.
+    entry.Crc = Checksum->file_crc(fullPath, entry.Size, &AbortRequested, outcome);
+    for (const auto pause : kDescriptorRetryPauses) {
+      if (!IsOutOfDescriptors(outcome.Error) || AbortRequested.load()) break;
+      std::this_thread::sleep_for(pause);
+      entry.Crc = Checksum->file_crc(fullPath, entry.Size, &AbortRequested, outcome);
+    }
   } else {
-    entry.Crc = Checksum ? Checksum->file_crc(fullPath, &failed) : 0xFFFFFFFFu;
+    outcome = {ChecksumFailure::Unreadable, ENOMEM};
   }
-  entry.ChecksumFailed = failed;
+  entry.ChecksumFailed = outcome.Failure != ChecksumFailure::None;
+  if (!entry.ChecksumFailed) return;
+  entry.Crc = 0xFFFFFFFFu;
+  // A stopped search is not a failure to read: the user asked for the stop.
+  if (outcome.Failure == ChecksumFailure::Changed) {
+    problems_.Add(ProblemKind::FileChanged, 0, fullPath);
+  } else if (outcome.Failure == ChecksumFailure::Unreadable) {
+    problems_.Add(ProblemKind::ReadContents, outcome.Error, fullPath);
+  }
 }
 
 void SearchEngine::ComputePendingChecksum(FileEntry& waiting) {

@@ -33,6 +33,14 @@ bool SegmentQueue::IsMostlyFull() const {
   return queued_.size() * 4 >= capacity_;
 }
 
+void SegmentQueue::WaitUntilDrained() {
+  std::unique_lock lock(mutex_);
+  draining_ = true;
+  if (searchWaits_) searchWakes_.notify_one();
+  readerWakes_.wait(lock, [&] { return cancelled_ || (queued_.empty() && taken_ == 0); });
+  draining_ = false;
+}
+
 void SegmentQueue::Close(bool faulted) {
   std::lock_guard lock(mutex_);
   closed_ = true;
@@ -44,12 +52,15 @@ std::unique_ptr<WalkSegment> SegmentQueue::Pop() {
   std::unique_lock lock(mutex_);
   if (queued_.empty() && !closed_) {
     searchWaits_ = true;
-    searchWakes_.wait(lock, [&] { return closed_ || queued_.size() >= WakeBatch(); });
+    searchWakes_.wait(lock, [&] {
+      return closed_ || queued_.size() >= WakeBatch() || (draining_ && !queued_.empty());
+    });
     searchWaits_ = false;
   }
   if (queued_.empty()) return nullptr;
   auto segment = std::move(queued_.front());
   queued_.pop_front();
+  ++taken_;
   if (readerWaits_ && queued_.size() + WakeBatch() <= capacity_) readerWakes_.notify_one();
   return segment;
 }
@@ -59,6 +70,8 @@ void SegmentQueue::Recycle(std::unique_ptr<WalkSegment> segment) {
   segment->Listing.reset();
   std::lock_guard lock(mutex_);
   free_.push_back(std::move(segment));
+  if (taken_ > 0) --taken_;
+  if (draining_ && queued_.empty() && taken_ == 0) readerWakes_.notify_one();
 }
 
 void SegmentQueue::Cancel() {

@@ -23,6 +23,9 @@ class SegmentQueue {
   bool Push(std::unique_ptr<WalkSegment> segment);
   // Reader: whether a quarter of the room or more is taken, the search thread being behind.
   bool IsMostlyFull() const;
+  // Reader: waits until the search thread has taken every queued segment and given back every
+  // segment it took, so that none of them holds a listing open any more.
+  void WaitUntilDrained();
   // Reader: no more segments; `faulted` when the reader stopped on a fault.
   void Close(bool faulted);
 
@@ -49,6 +52,8 @@ class SegmentQueue {
   std::deque<std::unique_ptr<WalkSegment>> queued_;
   std::vector<std::unique_ptr<WalkSegment>> free_;
   bool closed_ = false;
+  bool draining_ = false;  // the reader waits in WaitUntilDrained
+  std::size_t taken_ = 0;  // segments the search thread popped and has not given back
   bool cancelled_ = false;
   bool faulted_ = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "problem_list.h"
 
 namespace zwil {
 
@@ -16,8 +17,8 @@ namespace zwil {
 struct ListedFile {
   std::uint32_t NameOffset = 0;  // where its zero-terminated name starts in WalkSegment::Texts
   std::uint32_t NameLength = 0;
-  bool AttributesRead = false;   // the reader read them already
-  bool AttributesValid = false;  // ... and the read succeeded
+  bool AttributesRead = false;  // the reader read them already
+  int AttributesError = 0;      // ... and the read failed with this errno
   platform::FileAttributeData Attributes;
 };
 
@@ -25,11 +26,15 @@ struct WalkSegment {
   enum class Kind {
     EnterDirectory,  // a directory is entered: its path is Texts; Listing is set if it is listed
     Files,           // files of the directory entered last at this depth, in listing order
-    PathTooLong,     // a directory whose path would not fit: it is not entered
+    PathTooLong,     // a directory whose path (Texts) would not fit: it is not entered
+    Problem,         // the directory Texts, entered last at this depth, was not listed whole
   };
   Kind What = Kind::Files;
   int Depth = 0;  // 0 for a root
   std::string Texts;
+  // A Problem: what failed and the errno.
+  ProblemKind Failure = ProblemKind::OpenDirectory;
+  int Error = 0;
   std::vector<ListedFile> Files;
   // The open listing the files come from, so that attributes can be read relative to it.
   std::shared_ptr<const platform::DirectoryListing> Listing;
@@ -47,6 +52,7 @@ struct WalkSegment {
     Texts.clear();
     Files.clear();
     Listing.reset();
+    Error = 0;
   }
 };
 

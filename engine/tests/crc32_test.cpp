@@ -5,12 +5,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crc32.h"
@@ -175,6 +178,51 @@ TEST_F(FileCrc, AnObjectWithoutBufferFailsOnItsFirstRead) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(messages_,
             std::vector<std::string>{"CCRC32::file_crc exception raised during process\n"});
+}
+
+TEST_F(FileCrc, AFileThatGivesMoreOrFewerBytesThanItsSizeHasChanged) {
+  const auto bytes = RandomBytes(5000, 5);
+  const std::string path = WriteFile("sized", bytes);
+  struct Case {
+    std::int64_t expectedSize;
+    ChecksumFailure failure;
+  };
+  for (const Case c : {Case{5000, ChecksumFailure::None}, Case{4999, ChecksumFailure::Changed},
+                       Case{5001, ChecksumFailure::Changed}, Case{0, ChecksumFailure::Changed},
+                       Case{-1, ChecksumFailure::None}}) {
+    ChecksumOutcome outcome;
+    const std::uint32_t crc = crc_.file_crc(path.c_str(), c.expectedSize, nullptr, outcome);
+    EXPECT_EQ(outcome.Failure, c.failure) << c.expectedSize;
+    EXPECT_EQ(crc, c.failure == ChecksumFailure::None ? ZlibCrc(bytes.data(), bytes.size())
+                                                      : CCRC32::kFailure)
+        << c.expectedSize;
+  }
+}
+
+TEST_F(FileCrc, AFileOfSizeZeroThatNeverEndsIsNotReadOn) {
+  // The page map of a process says it is empty and reads as hundreds of gigabytes.
+  ChecksumOutcome outcome;
+  crc_.file_crc("/proc/self/pagemap", 0, nullptr, outcome);
+  EXPECT_EQ(outcome.Failure, ChecksumFailure::Changed);
+}
+
+TEST_F(FileCrc, AStopRequestEndsTheChecksumOfAHugeFile) {
+  // 64 GiB of hole: read whole, it would take many seconds.
+  const std::string path = (dir_ / "huge").string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::int64_t size = std::int64_t{64} << 30;
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ::close(fd);
+  std::atomic<bool> stop{false};
+  ChecksumOutcome outcome;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop.store(true);
+  });
+  EXPECT_EQ(crc_.file_crc(path.c_str(), size, &stop, outcome), CCRC32::kFailure);
+  stopper.join();
+  EXPECT_EQ(outcome.Failure, ChecksumFailure::Stopped);
 }
 
 }  // namespace

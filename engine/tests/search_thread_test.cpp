@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -122,6 +123,26 @@ TEST_F(SearchThread, DestroyDuringASearchWaitsForItsThread) {
   EXPECT_EQ(ZwilDestroyObj(), 0);
   EXPECT_EQ(ZwilIsSearching(), 0);
   EXPECT_EQ(ZwilCreateObj(), 0);  // the fixture destroys this one
+}
+
+TEST_F(SearchThread, AStopIsSeenInsideTheChecksumOfAHugeFile) {
+  // Two files of one name and size, 64 GiB of hole each: read whole, they take many seconds.
+  for (const char* directory : {"a", "b"}) {
+    const std::string path = tree_.File(std::string(directory) + "/disk.img");
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
+  }
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 2}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto asked = std::chrono::steady_clock::now();
+  ZwilAbortFileSearching();
+  while (ZwilIsSearching() != 0 &&
+         std::chrono::steady_clock::now() - asked < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(ZwilIsSearching(), 0) << "the checksum went on after the stop";
+  ASSERT_TRUE(WaitForSearchEnd());
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 0);
+  EXPECT_EQ(zwil_problem_count(), 0) << "a stop is not a failure to read";
 }
 
 std::atomic<std::int32_t> destroyFromCallback{1};

@@ -60,24 +60,35 @@ class DirectoryListing {
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
 
-  // Opens the directory at `path`; false when it cannot be listed.
+  // Opens the directory at `path`; false when it cannot be listed (Error() tells why).
   bool Open(const char* path);
   // Opens the entry `name` of the open listing `parent`, the directory at `path`: the same
   // directory, found without walking the whole path again.
   bool OpenEntry(const DirectoryListing& parent, const char* name, const char* path);
+  bool IsOpen() const { return handle_ != nullptr; }
   // Identity of the open directory.
   DirectoryIdentity Identity() const { return identity_; }
-  // Next entry; false at the end of the listing or on a read error.
+  // Next entry; false at the end of the listing or on a read error (Error() is then nonzero).
   bool Next(DirectoryEntry& entry);
-  // Attributes of an entry of this directory (no link followed); false when unreadable.
-  bool ReadAttributes(const char* name, FileAttributeData& data) const;
+  // errno of a failed open or of a listing that failed part-way; 0 otherwise.
+  int Error() const { return error_; }
+  // Attributes of an entry of this directory (no link followed); 0, or the errno of the
+  // failure.
+  int ReadAttributes(const char* name, FileAttributeData& data) const;
   void Close();
+
+  // Tests make every listing opened from now on fail with `error` after `entries` entries; a
+  // zero error ends that.
+  static void FailListingsForTesting(std::size_t entries, int error);
 
  private:
   bool Adopt(void* dir);
 
   void* handle_ = nullptr;
   int descriptor_ = -1;  // the listing's own, fixed while it is open
+  int error_ = 0;
+  std::size_t entriesBeforeFailure_ = 0;  // with failureForTesting_ nonzero
+  int failureForTesting_ = 0;
   DirectoryIdentity identity_;
 };
 

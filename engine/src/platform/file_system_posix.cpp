@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -33,12 +35,15 @@ void FillAttributes(const struct statx& st, FileAttributeData& data) {
   data.FileSizeLow = static_cast<std::uint32_t>(st.stx_size & 0xFFFFFFFFu);
 }
 
-bool StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
+int StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
   struct statx st;
-  if (statx(dirfd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return false;
+  if (statx(dirfd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return errno;
   FillAttributes(st, data);
-  return true;
+  return 0;
 }
+
+std::atomic<std::size_t> listingEntriesBeforeFailure{0};
+std::atomic<int> listingFailure{0};
 
 DIR* AsDir(void* handle) {
   return static_cast<DIR*>(handle);
@@ -70,9 +75,16 @@ DirectoryListing::~DirectoryListing() {
   Close();
 }
 
+void DirectoryListing::FailListingsForTesting(std::size_t entries, int error) {
+  listingEntriesBeforeFailure.store(entries);
+  listingFailure.store(error);
+}
+
 bool DirectoryListing::Open(const char* path) {
   Close();
-  return Adopt(::opendir(path));
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) error_ = errno;
+  return Adopt(dir);
 }
 
 bool DirectoryListing::OpenEntry(const DirectoryListing& parent, const char* name,
@@ -81,9 +93,15 @@ bool DirectoryListing::OpenEntry(const DirectoryListing& parent, const char* nam
   Close();
   const int fd =
       ::openat(parent.descriptor_, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) ::close(fd);
+  if (dir == nullptr) {
+    error_ = errno;
+    ::close(fd);
+  }
   return Adopt(dir);
 }
 
@@ -92,20 +110,32 @@ bool DirectoryListing::Adopt(void* handle) {
   if (dir == nullptr) return false;
   struct stat st;
   if (::fstat(::dirfd(dir), &st) != 0) {
+    error_ = errno;
     ::closedir(dir);
     return false;
   }
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   handle_ = dir;
   descriptor_ = ::dirfd(dir);
+  failureForTesting_ = listingFailure.load(std::memory_order_relaxed);
+  if (failureForTesting_ != 0) entriesBeforeFailure_ = listingEntriesBeforeFailure.load();
   return true;
 }
 
 bool DirectoryListing::Next(DirectoryEntry& entry) {
   if (handle_ == nullptr) return false;
   for (;;) {
+    if (failureForTesting_ != 0 && entriesBeforeFailure_-- == 0) {
+      error_ = failureForTesting_;
+      return false;
+    }
+    // readdir gives null both at the end and on an error; only an error sets errno.
+    errno = 0;
     const struct dirent* found = ::readdir(AsDir(handle_));
-    if (found == nullptr) return false;
+    if (found == nullptr) {
+      error_ = errno;
+      return false;
+    }
     const char* name = found->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     entry.Name = name;
@@ -140,8 +170,8 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
   }
 }
 
-bool DirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
-  if (descriptor_ < 0) return false;
+int DirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
+  if (descriptor_ < 0) return EBADF;
   return StatxAt(descriptor_, name, AT_SYMLINK_NOFOLLOW, data);
 }
 
@@ -149,10 +179,12 @@ void DirectoryListing::Close() {
   if (handle_ != nullptr) ::closedir(AsDir(handle_));
   handle_ = nullptr;
   descriptor_ = -1;
+  error_ = 0;
+  failureForTesting_ = 0;
 }
 
 bool ReadFileAttributes(const char* path, FileAttributeData& data) {
-  return StatxAt(AT_FDCWD, path, 0, data);
+  return StatxAt(AT_FDCWD, path, 0, data) == 0;
 }
 
 std::int64_t CurrentUtcOffsetSeconds() {

@@ -34,6 +34,12 @@ class SequentialFileReader {
 
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // The next byte comes from a new read of the system (or the end): a good place to look at a
+  // stop request.
+  bool AtBlockStart() const { return blockBegin_ == blockEnd_; }
+  // errno of the last failed Open or read; 0 when Open refused a path that is not a regular
+  // file.
+  int Error() const { return error_; }
 
  private:
   enum class State { Reading, AtEnd, Failed };
@@ -42,6 +48,7 @@ class SequentialFileReader {
   std::ptrdiff_t ReadSome(unsigned char* out, std::size_t size);
 
   int fd_ = -1;
+  int error_ = 0;
   State state_ = State::Reading;
   std::size_t blockSize_;
   std::unique_ptr<unsigned char[]> block_;

@@ -21,17 +21,22 @@ SequentialFileReader::~SequentialFileReader() {
 
 bool SequentialFileReader::Open(const char* path) {
   Close();
+  error_ = EINVAL;
   if (path == nullptr) return false;
   // Look before opening: opening some devices has effects of its own.
   struct stat st;
-  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(path, &st) != 0) return (error_ = errno, false);
+  if (!S_ISREG(st.st_mode)) return (error_ = 0, false);
   // Without blocking, in case the path was replaced by a FIFO or a device meanwhile.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd < 0) return (error_ = errno, false);
+  const bool described = ::fstat(fd, &st) == 0;
+  if (!described || !S_ISREG(st.st_mode)) {
+    error_ = described ? 0 : errno;
     ::close(fd);
     return false;
   }
+  error_ = 0;
   // O_NONBLOCK changes nothing for a regular file, so it stays. A file that one read takes
   // whole needs no advice on reading ahead.
   if (static_cast<std::uint64_t>(st.st_size) > blockSize_) {
@@ -47,7 +52,7 @@ std::ptrdiff_t SequentialFileReader::ReadSome(unsigned char* out, std::size_t si
   for (;;) {
     const ssize_t count = ::read(fd_, out, size);
     if (count >= 0) return count;
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return (error_ = errno, -1);
   }
 }
 
