@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
                  "set). Start it in a desktop session, or under xvfb-run.\n");
     return 1;
   }
+  // A search keeps many directories open at once.
+  zwil::platform::RaiseOpenFileLimit();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(APPDEF::ProductShortName));
   QApplication::setApplicationVersion(QString::fromUtf8(APPDEF::FileVersion));
