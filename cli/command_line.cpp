@@ -19,8 +19,8 @@ std::vector<std::string> SplitList(const std::string& list) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zwil-cli [--match name|size|content] [--details] [--json | --csv] [--quiet]\n"
-         "                [--ext LIST | --exclude-ext LIST] DIR...\n"
+  return "usage: zwil-cli [--match name|size|content] [--details] [--json | --csv | --null]\n"
+         "                [--quiet] [--ext LIST | --exclude-ext LIST] DIR...\n"
          "\n"
          "Lists the files under DIR... that have duplicates, one group after another.\n"
          "  --match name     same name, ASCII letters compared without case (default)\n"
@@ -36,12 +36,19 @@ std::string UsageText() {
          "                   one per byte.\n"
          "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
          "                   fields quoted when they hold a comma, quote or line break)\n"
+         "  --null, -0       each path as it is, followed by a NUL byte; an empty field (a\n"
+         "                   lone NUL) between groups; not with --details\n"
          "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
          "  --help           this text\n"
          "  --version        the versions of zwil-cli and of the engine library\n"
          "\n"
-         "Exit status: 0 done, 1 a directory was missing or a file could not be compared,\n"
-         "2 usage error, 130 cancelled with Ctrl-C.\n";
+         "In the plain output and in messages a backslash is written as \\\\, tab, line feed\n"
+         "and carriage return as \\t, \\n and \\r, other control characters as \\xHH.\n"
+         "What the search could not look at is listed on standard error.\n"
+         "\n"
+         "Exit status: 0 done; 1 done, but places could not be searched or files could not\n"
+         "be compared; 2 usage error; 3 the search could not start or the output could not\n"
+         "be written; 130 cancelled with Ctrl-C.\n";
 }
 
 std::string VersionText() {
@@ -84,10 +91,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       options.details = true;
     } else if (name == "--quiet" || name == "-q") {
       options.quiet = true;
-    } else if (name == "--json" || name == "--csv") {
-      const OutputForm form = name == "--json" ? OutputForm::Json : OutputForm::Csv;
+    } else if (name == "--json" || name == "--csv" || name == "--null" || name == "-0") {
+      const OutputForm form = name == "--json"  ? OutputForm::Json
+                              : name == "--csv" ? OutputForm::Csv
+                                                : OutputForm::Null;
       if (formGiven && options.output != form) {
-        error = "--json and --csv are not given together";
+        error = "--json, --csv and --null are not given together";
         return std::nullopt;
       }
       formGiven = true;
@@ -119,6 +128,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       error = "unknown option " + name;
       return std::nullopt;
     }
+  }
+  if (options.output == OutputForm::Null && options.details) {
+    error = "--null prints paths only: --details is not given with it";
+    return std::nullopt;
   }
   if (!options.help && !options.version && options.directories.empty()) {
     error = "no directory given";

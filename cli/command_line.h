@@ -12,9 +12,10 @@ enum class Match { Name = 0, Size = 1, Content = 2 };
 
 // How the groups are printed.
 enum class OutputForm {
-  Plain,  // one path a line, a blank line between groups
+  Plain,  // one escaped path a line, a blank line between groups
   Json,   // one JSON object a line per file
   Csv,    // a header, then one RFC 4180 row per file
+  Null,   // each path as it is, followed by a NUL byte; a lone NUL between groups
 };
 
 struct Options {

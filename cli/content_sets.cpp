@@ -1,5 +1,6 @@
 #include "content_sets.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zwil::cli {
@@ -7,12 +8,12 @@ namespace {
 
 // Runs in flight at most; each holds its records and, while it is compared, some file bytes.
 constexpr std::size_t kMostPending = 64;
-// What all the threads together keep of the files compared against, at most.
-constexpr std::size_t kMemoryBudget = std::size_t{256} << 20;
 
 }  // namespace
 
-ContentSetSplitter::ContentSetSplitter(std::size_t threads, UseSets use) : use_(std::move(use)) {
+ContentSetSplitter::ContentSetSplitter(std::size_t threads, const ComparisonLimits& limits,
+                                       UseSets use)
+    : limits_(limits), use_(std::move(use)) {
   for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
     try {
       workers_.emplace_back([this] { Work(); });
@@ -20,6 +21,9 @@ ContentSetSplitter::ContentSetSplitter(std::size_t threads, UseSets use) : use_(
       break;  // fewer threads; with none, Add does the work itself
     }
   }
+  const std::size_t shares = std::max<std::size_t>(workers_.size(), 1);
+  limits_.memoryBudget = limits.memoryBudget / shares;
+  limits_.mostOpenFiles = std::max<std::size_t>(limits.mostOpenFiles / shares, 2);
 }
 
 ContentSetSplitter::~ContentSetSplitter() {
@@ -33,12 +37,8 @@ ContentSetSplitter::~ContentSetSplitter() {
 }
 
 void ContentSetSplitter::Add(Group run) {
-  const std::size_t budget = kMemoryBudget / std::max<std::size_t>(workers_.size(), 1);
-  std::packaged_task<ContentSets()> task([run = std::move(run), budget] {
-    ContentSets sets;
-    sets.groups = SplitByContents(run, sets.problems, budget);
-    return sets;
-  });
+  std::packaged_task<ContentSets()> task(
+      [run = std::move(run), this] { return SplitByContents(run, limits_); });
   pending_.push_back(task.get_future());
   if (workers_.empty()) {
     task();

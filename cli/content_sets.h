@@ -9,7 +9,6 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,17 +16,14 @@
 
 namespace zwil::cli {
 
-struct ContentSets {
-  std::vector<Group> groups;
-  std::vector<std::string> problems;
-};
-
 class ContentSetSplitter {
  public:
   using UseSets = std::function<void(const ContentSets&)>;
 
-  // `use` is called on the caller's thread, once per run, in the order the runs came.
-  ContentSetSplitter(std::size_t threads, UseSets use);
+  // `use` is called on the caller's thread, once per run, in the order the runs came. The
+  // memory budget and the open files of `limits` are shared by the threads; once its stop flag
+  // is set, the runs still queued or being compared are handed out as stopped.
+  ContentSetSplitter(std::size_t threads, const ComparisonLimits& limits, UseSets use);
   // Waits for every run given and hands out the rest of the results.
   ~ContentSetSplitter();
   ContentSetSplitter(const ContentSetSplitter&) = delete;
@@ -42,6 +38,7 @@ class ContentSetSplitter {
   void Work();
   void HandOutReady(std::size_t mostPending);
 
+  ComparisonLimits limits_;  // each thread's share
   UseSets use_;
   std::mutex mutex_;
   std::condition_variable queued_;

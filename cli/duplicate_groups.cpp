@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "file_comparison.h"
+#include "output_format.h"
 
 namespace zwil::cli {
 
@@ -31,46 +31,48 @@ std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records,
   return runs;
 }
 
-std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems,
-                                   std::size_t memoryBudget) {
-  // The bytes of the sets' first files are kept in memory up to the budget, so that each file
-  // of the run is read once.
-  std::vector<Group> sets;
-  std::vector<Representative> representatives;
-  for (const auto& record : run) {
-    const std::string path = FullPath(record);
-    bool placed = false;
-    bool unreadable = false;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-      const Comparison comparison = representatives[i].CompareWith(path);
-      if (comparison == Comparison::Equal) {
-        sets[i].push_back(record);
-        placed = true;
-        break;
-      }
-      if (comparison == Comparison::SecondUnreadable) {
-        unreadable = true;
-        break;
-      }
-      // A representative that became unreadable leaves its set as it is.
-    }
-    if (unreadable || (sets.empty() && !IsReadableRegularFile(path))) {
-      problems.push_back("cannot read " + path + ", left out");
-    } else if (!placed) {
-      sets.push_back(Group{record});
-      representatives.emplace_back(path, memoryBudget);
-    }
+std::string DescribeContentProblem(const ContentProblem& problem) {
+  std::string text;
+  switch (problem.kind) {
+    case ContentProblem::Kind::Unreadable:
+      text = "cannot read " + EscapedText(problem.path);
+      if (problem.error != 0) text += std::string(" (") + std::strerror(problem.error) + ")";
+      break;
+    case ContentProblem::Kind::Changed:
+      text = EscapedText(problem.path) + " changed while it was compared";
+      break;
+    case ContentProblem::Kind::Unmatched:
+      text = "contents of " + EscapedText(problem.path) +
+             " differ from every file of its name and size now";
+      break;
   }
-  std::vector<Group> groups;
-  for (auto& set : sets) {
-    if (set.size() > 1) {
-      groups.push_back(std::move(set));
-    } else {
-      problems.push_back("contents of " + FullPath(set.front()) +
-                         " differ from every file of its name and size now, left out");
-    }
+  return text + ", left out";
+}
+
+ContentSets SplitByContents(const Group& run, const ComparisonLimits& limits) {
+  ContentSets result;
+  if (run.empty()) return result;
+  std::vector<std::string> paths;
+  paths.reserve(run.size());
+  for (const auto& record : run) paths.push_back(FullPath(record));
+  const ContentPartition partition = PartitionByContents(paths, SizeOf(run.front()), limits);
+  if (partition.stopped) {
+    result.stopped = true;
+    return result;
   }
-  return groups;
+  for (const auto& set : partition.sets) {
+    Group& group = result.groups.emplace_back();
+    for (const std::size_t index : set) group.push_back(run[index]);
+  }
+  for (const auto& fault : partition.faults) {
+    const auto kind = fault.kind == FileFault::Unreadable ? ContentProblem::Kind::Unreadable
+                                                          : ContentProblem::Kind::Changed;
+    result.problems.push_back({kind, paths[fault.index], fault.error});
+  }
+  for (const std::size_t index : partition.unmatched) {
+    result.problems.push_back({ContentProblem::Kind::Unmatched, paths[index], 0});
+  }
+  return result;
 }
 
 }  // namespace zwil::cli

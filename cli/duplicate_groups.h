@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "file_comparison.h"
 #include "zwilscan.h"
 
 namespace zwil::cli {
@@ -25,11 +26,36 @@ bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match m
 // Splits records into runs.
 std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match);
 
-// Splits a run into sets of byte-identical files (the records carry no checksum, so two sets of
-// one name and size can stand side by side). A file that cannot be read, or that no longer
-// matches any other file, is left out and described in `problems`. At most `memoryBudget`
-// bytes of the files are held at once.
-std::vector<Group> SplitByContents(const Group& run, std::vector<std::string>& problems,
-                                   std::size_t memoryBudget = std::size_t{256} << 20);
+// A file of a run that is not in any set, and why.
+struct ContentProblem {
+  enum class Kind {
+    Unreadable,  // could not be opened or read
+    Changed,     // gave more or fewer bytes than its size, or is no longer a regular file
+    Unmatched,   // its contents differ from every other file of the run
+  };
+  Kind kind = Kind::Unreadable;
+  std::string path;
+  int error = 0;  // errno of an unreadable file
+
+  bool operator==(const ContentProblem&) const = default;
+};
+
+// The problem as zwil-cli words it, the path escaped: "cannot read /a/b (Permission denied),
+// left out".
+std::string DescribeContentProblem(const ContentProblem& problem);
+
+struct ContentSets {
+  std::vector<Group> groups;
+  // Files left out: first those that could not be compared, then those that matched no other,
+  // each kind in the order of the run.
+  std::vector<ContentProblem> problems;
+  // The comparison was stopped: groups and problems are incomplete and not to be shown.
+  bool stopped = false;
+};
+
+// Splits a run into sets of byte-identical files (the records carry no checksum, so two sets
+// of one name and size can stand side by side), in the order of their first files. Each file
+// is read once; see PartitionByContents.
+ContentSets SplitByContents(const Group& run, const ComparisonLimits& limits = {});
 
 }  // namespace zwil::cli

@@ -90,6 +90,43 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+void AppendEscaped(std::string& out, std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t copied = 0;  // bytes of `text` already in `out`
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = bytes[i];
+    const bool c1 =
+        byte == 0xC2 && i + 1 < text.size() && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && byte != '\\' && !c1) continue;
+    out.append(text.substr(copied, i - copied));
+    switch (byte) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        AppendHexEscape(out, "\\x", byte);
+        if (c1) AppendHexEscape(out, "\\x", bytes[++i]);
+    }
+    copied = i + 1;
+  }
+  out.append(text.substr(copied));
+}
+
+std::string EscapedText(std::string_view text) {
+  std::string out;
+  AppendEscaped(out, text);
+  return out;
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string out = "\"";
@@ -122,6 +159,7 @@ void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) 
   if (startsGroup) {
     number_ = std::to_string(++groupsWritten_);
     if (form_ == OutputForm::Plain && groupsWritten_ > 1) text_ += '\n';
+    if (form_ == OutputForm::Null && groupsWritten_ > 1) text_ += '\0';
   }
   const std::string& number = number_;
   std::string& text = text_;
@@ -129,10 +167,10 @@ void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) 
   const std::string_view directory = Field(record.Directory, sizeof record.Directory);
   switch (form_) {
     case OutputForm::Plain:
-      // The path as FullPath() gives it, appended in place.
-      text += directory;
+      // The path as FullPath() gives it, escaped and appended in place.
+      AppendEscaped(text, directory);
       if (!directory.empty() && directory.back() != '/') text += '/';
-      text += name;
+      AppendEscaped(text, name);
       if (details_) {
         text += '\t';
         text += std::to_string(SizeOf(record));
@@ -140,6 +178,12 @@ void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) 
         text += Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
       }
       text += '\n';
+      break;
+    case OutputForm::Null:
+      text += directory;
+      if (!directory.empty() && directory.back() != '/') text += '/';
+      text += name;
+      text += '\0';
       break;
     case OutputForm::Json:
       text += "{\"group\":" + number + ",\"name\":" + JsonString(name) +

@@ -18,6 +18,16 @@ namespace zwil::cli {
 // error handler reads and writes names in this form).
 std::string JsonString(std::string_view text);
 
+// `text` in the escaped form of the plain output, of messages and of the progress line: a
+// backslash becomes \\, tab, line feed and carriage return become \t, \n and \r, every other byte
+// below 0x20 and 0x7f become \xHH (two lower-case hex digits), and so do both bytes of a C1
+// control character in UTF-8 (c2 80 to c2 9f), which some terminals obey as well. Everything
+// else passes unchanged. Each backslash starts an escape, so the form can be read back to the
+// exact bytes (printf '%b' does it).
+std::string EscapedText(std::string_view text);
+// The same, appended to `out`.
+void AppendEscaped(std::string& out, std::string_view text);
+
 // `text` as one CSV field (RFC 4180): enclosed in quotes, its quotes doubled, when it holds a
 // comma, a quote, CR or LF; otherwise as it is. Bytes pass unchanged.
 std::string CsvField(std::string_view text);

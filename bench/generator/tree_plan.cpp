@@ -132,16 +132,37 @@ void PlanMedium(TreePlan& plan, RandomSource& random, double scale) {
   }
 }
 
+// What a backup of several machines holds many of: files of one name and size, such as the
+// .DS_Store files of 6,148 bytes, whose contents differ, yet most of which have one twin.
+void PlanLookalikes(TreePlan& plan, RandomSource& random, double scale) {
+  const std::size_t pairs = Scaled(3'000, scale);
+  PlanDirectories(plan, random, 2 * pairs + 1);
+  FilePlacer placer(plan, random);
+  for (std::size_t pair = 0; pair < pairs; ++pair) {
+    const std::uint64_t seed = random.Next();
+    for (int copy = 0; copy < 2; ++copy) placer.Add(".DS_Store", 6148, seed);
+  }
+}
+
 }  // namespace
 
 std::optional<Preset> PresetFromName(std::string_view name) {
   if (name == "names") return Preset::Names;
   if (name == "medium") return Preset::Medium;
+  if (name == "lookalikes") return Preset::Lookalikes;
   return std::nullopt;
 }
 
 std::string_view PresetName(Preset preset) {
-  return preset == Preset::Names ? "names" : "medium";
+  switch (preset) {
+    case Preset::Names:
+      return "names";
+    case Preset::Medium:
+      return "medium";
+    case Preset::Lookalikes:
+      return "lookalikes";
+  }
+  return "";
 }
 
 std::string TreePlan::RelativePath(const PlannedFile& file) const {
@@ -152,10 +173,16 @@ std::string TreePlan::RelativePath(const PlannedFile& file) const {
 TreePlan PlanTree(Preset preset, double scale, std::uint64_t seed) {
   TreePlan plan;
   RandomSource random(seed);
-  if (preset == Preset::Names) {
-    PlanNames(plan, random, scale);
-  } else {
-    PlanMedium(plan, random, scale);
+  switch (preset) {
+    case Preset::Names:
+      PlanNames(plan, random, scale);
+      break;
+    case Preset::Medium:
+      PlanMedium(plan, random, scale);
+      break;
+    case Preset::Lookalikes:
+      PlanLookalikes(plan, random, scale);
+      break;
   }
   return plan;
 }

@@ -26,6 +26,12 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->output, OutputForm::Csv);
 
+  for (const auto* flag : {"--null", "-0"}) {
+    options = ParseCommandLine({flag, "--match=size", "a"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->output, OutputForm::Null);
+  }
+
   options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->match, Match::Name);
@@ -52,6 +58,9 @@ TEST(ParseCommandLine, RefusesUnusableArguments) {
       {"--frobnicate", "dir"},
       {"--details"},
       {"--json", "--csv", "dir"},
+      {"--null", "--json", "dir"},
+      {"--csv", "-0", "dir"},
+      {"--null", "--details", "dir"},  // the NUL form holds paths only
   };
   for (const auto& arguments : cases) {
     std::string error;

@@ -1,6 +1,7 @@
 // The splitter of runs into content sets on worker threads; also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "content_sets.h"
@@ -37,15 +38,11 @@ TEST(ContentSetSplitter, HandsOutEachRunsSetsInTheOrderTheRunsCame) {
     runs.push_back(run);
   }
   std::vector<ContentSets> expected;
-  for (const Group& run : runs) {
-    ContentSets sets;
-    sets.groups = SplitByContents(run, sets.problems);
-    expected.push_back(sets);
-  }
+  for (const Group& run : runs) expected.push_back(SplitByContents(run));
   for (const std::size_t threads : {1, 2, 4}) {
     std::vector<ContentSets> handedOut;
     {
-      ContentSetSplitter splitter(threads,
+      ContentSetSplitter splitter(threads, ComparisonLimits{},
                                   [&](const ContentSets& sets) { handedOut.push_back(sets); });
       for (const Group& run : runs) splitter.Add(run);
     }
@@ -61,6 +58,36 @@ TEST(ContentSetSplitter, HandsOutEachRunsSetsInTheOrderTheRunsCame) {
       EXPECT_EQ(handedOut[i].problems, expected[i].problems) << i;
     }
   }
+}
+
+TEST(ContentSetSplitter, HandsOutEveryRunAsStoppedOnceTheStopIsSet) {
+  testing::TempTree tree;
+  const std::string contents(1 << 20, 'z');
+  tree.File("a/f", contents);
+  tree.File("b/f", contents);
+  const Group run = {Record(tree.Path("a"), "f", 1 << 20), Record(tree.Path("b"), "f", 1 << 20)};
+  std::atomic<bool> stop{false};
+  ComparisonLimits limits;
+  limits.stop = &stop;
+  std::size_t complete = 0;
+  std::size_t stopped = 0;
+  {
+    ContentSetSplitter splitter(2, limits, [&](const ContentSets& sets) {
+      if (sets.stopped) {
+        EXPECT_TRUE(sets.groups.empty() && sets.problems.empty());
+        ++stopped;
+      } else {
+        EXPECT_EQ(sets.groups.size(), 1u);
+        ++complete;
+      }
+    });
+    for (int i = 0; i < 200; ++i) {
+      if (i == 20) stop.store(true);
+      splitter.Add(run);
+    }
+  }
+  EXPECT_EQ(complete + stopped, 200u);
+  EXPECT_GE(stopped, 180u);  // every run added after the stop, and perhaps some before
 }
 
 }  // namespace

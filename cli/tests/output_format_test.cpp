@@ -28,6 +28,60 @@ TEST(JsonString, EscapesQuotesControlsAndBytesThatAreNotUtf8) {
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << text;
 }
 
+// Reads the escaped form back, as printf '%b' would.
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char kind = text[++i];
+    if (kind == 'x' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += kind == 't' ? '\t' : kind == 'n' ? '\n' : kind == 'r' ? '\r' : kind;
+    }
+  }
+  return out;
+}
+
+TEST(EscapedText, EscapesWhatATerminalWouldObeyAndReadsBackExactly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain name.txt", "plain name.txt"},
+      {"y\n\nreport.doc", "y\\n\\nreport.doc"},
+      {"tab\there\rcr", "tab\\there\\rcr"},
+      {"a\\b", "a\\\\b"},
+      {"\x1b]0;title\a", "\\x1b]0;title\\x07"},
+      {std::string("nul\0\x01\x1f\x7f", 7), "nul\\x00\\x01\\x1f\\x7f"},
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                                             // CSI as a UTF-8 C1 control
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // C1 ends at U+009F
+      {"議事録 caf\xe9 \xc2", "議事録 caf\xe9 \xc2"},                // other bytes pass
+  };
+  for (const auto& [text, escaped] : cases) {
+    EXPECT_EQ(EscapedText(text), escaped) << text;
+    EXPECT_EQ(Unescaped(EscapedText(text)), text) << text;
+  }
+  // Every byte, and every byte after C2, comes back as it was.
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte)
+    all += {static_cast<char>(byte), '\xc2', static_cast<char>(byte)};
+  const std::string escaped = EscapedText(all);
+  EXPECT_EQ(Unescaped(escaped), all);
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(escaped[i]);
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7f) << i;
+    if (byte == 0xc2 && i + 1 < escaped.size()) {
+      EXPECT_FALSE(static_cast<unsigned char>(escaped[i + 1]) < 0xa0 &&
+                   static_cast<unsigned char>(escaped[i + 1]) >= 0x80)
+          << i;
+    }
+  }
+}
+
 TEST(CsvField, QuotesOnlyWhatRfc4180Requires) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain name.txt", "plain name.txt"},
@@ -85,9 +139,25 @@ TEST(GroupWriter, NumbersGroupsInEveryForm) {
             "1,\"X,1\",/b,3,2024/05/06 07:09\r\n"
             "2,y,/c,0,\r\n"
             "2,y,/d,0,\r\n");
+  // A NUL after each path and an empty field between groups; nothing escaped.
+  EXPECT_EQ(written(OutputForm::Null, false, false),
+            std::string("/a/x,1\0/b/X,1\0\0/c/y\0/d/y\0", 25));
   EXPECT_EQ(written(OutputForm::Csv, false, false),
             "group,name,directory,size,modified\r\n1,\"x,1\",/a,,\r\n1,\"X,1\",/b,,\r\n"
             "2,y,/c,,\r\n2,y,/d,,\r\n");
+}
+
+TEST(GroupWriter, NamesCannotForgeLinesOrGroupsInThePlainForm) {
+  // A name with two line breaks in two directories would otherwise print a blank line, as if a
+  // group ended, and a bare "report.doc" line.
+  const Group group = {Record("/a", "y\n\nreport.doc", 1, "t"),
+                       Record("/b\\c\t", "y\n\nreport.doc", 1, "t")};
+  std::ostringstream plain;
+  GroupWriter(plain, OutputForm::Plain, true, true).Write(group);
+  EXPECT_EQ(plain.str(), "/a/y\\n\\nreport.doc\t1\tt\n/b\\\\c\\t/y\\n\\nreport.doc\t1\tt\n");
+  std::ostringstream null;
+  GroupWriter(null, OutputForm::Null, false, false).Write(group);
+  EXPECT_EQ(null.str(), std::string("/a/y\n\nreport.doc\0/b\\c\t/y\n\nreport.doc\0", 37));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // zwil-cli as a user runs it: output, exit status, errors and Ctrl-C.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,32 +37,79 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
+// One run of zwil-cli, its standard output and error going to files.
+class CliRun {
+ public:
+  // `inChild` runs in the child before the exec, after the redirections.
+  CliRun(const TempTree& tree, const std::vector<std::string>& arguments,
+         const std::function<void()>& inChild = {}) {
+    outPath_ = tree.Root() + "/../" + std::to_string(::getpid()) + ".out";
+    errPath_ = outPath_ + ".err";
+    std::fflush(nullptr);  // else the child would write the test's buffered output again
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::freopen(outPath_.c_str(), "w", stdout);
+      std::freopen(errPath_.c_str(), "w", stderr);
+      if (inChild) inChild();
+      std::vector<char*> argv{const_cast<char*>(ZWIL_CLI_PATH)};
+      for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(ZWIL_CLI_PATH, argv.data());
+      ::_exit(127);
+    }
+  }
+  ~CliRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  CliRun(const CliRun&) = delete;
+  CliRun& operator=(const CliRun&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True once the program has ended (it is then waited for).
+  bool Ended() {
+    if (pid_ <= 0) return true;
+    if (::waitpid(pid_, &waitStatus_, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
+  }
+  Outcome Wait() {
+    if (pid_ > 0) ::waitpid(pid_, &waitStatus_, 0);
+    pid_ = -1;
+    Outcome outcome{
+        WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : 1000 + WTERMSIG(waitStatus_),
+        ReadAll(outPath_), ReadAll(errPath_)};
+    ::unlink(outPath_.c_str());
+    ::unlink(errPath_.c_str());
+    return outcome;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int waitStatus_ = 0;
+  std::string outPath_;
+  std::string errPath_;
+};
+
 // Runs zwil-cli with `arguments`; sends SIGINT after `interruptAfter` when given.
 Outcome RunCli(const TempTree& tree, const std::vector<std::string>& arguments,
-               std::chrono::milliseconds interruptAfter = std::chrono::milliseconds(0)) {
-  const std::string outPath = tree.Root() + "/../" + std::to_string(::getpid()) + ".out";
-  const std::string errPath = outPath + ".err";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen(outPath.c_str(), "w", stdout);
-    std::freopen(errPath.c_str(), "w", stderr);
-    std::vector<char*> argv{const_cast<char*>(ZWIL_CLI_PATH)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(ZWIL_CLI_PATH, argv.data());
-    ::_exit(127);
-  }
+               std::chrono::milliseconds interruptAfter = std::chrono::milliseconds(0),
+               const std::function<void()>& inChild = {}) {
+  CliRun run(tree, arguments, inChild);
   if (interruptAfter.count() > 0) {
     std::this_thread::sleep_for(interruptAfter);
-    ::kill(child, SIGINT);
+    ::kill(run.Pid(), SIGINT);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status),
-                  ReadAll(outPath), ReadAll(errPath)};
-  ::unlink(outPath.c_str());
-  ::unlink(errPath.c_str());
-  return outcome;
+  return run.Wait();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
 }
 
 TEST(ZwilCli, PrintsOneLinePerFileAndABlankLineBetweenGroups) {
@@ -137,12 +190,17 @@ TEST(ZwilCli, JsonAndCsvCarryAwkwardNamesWhole) {
 TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
   TempTree tree;
   tree.File("a/x");
-  Outcome outcome = RunCli(tree, {tree.Path("a"), tree.Path("missing")});
+  Outcome outcome =
+      RunCli(tree, {tree.Path("a"), tree.Path("missing"), tree.Path("gone\x1b[2J"), "--quiet"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find(tree.Path("missing") + ": no such directory"), std::string::npos);
+  // Names in messages are escaped: the terminal is not cleared.
+  EXPECT_NE(outcome.err.find(tree.Path("gone\\x1b[2J") + ": no such directory"), std::string::npos);
+  EXPECT_NE(outcome.err.find("zwil-cli: 2 places could not be searched\n"), std::string::npos);
 
-  outcome = RunCli(tree, {"--match", "colour", tree.Path("a")});
+  outcome = RunCli(tree, {"--match", "colour\x1b[2J", tree.Path("a")});
   EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("unknown criterion 'colour\\x1b[2J'"), std::string::npos);
   EXPECT_NE(outcome.err.find("usage: zwil-cli"), std::string::npos);
   outcome = RunCli(tree, {});
   EXPECT_EQ(outcome.status, 2);
@@ -185,6 +243,272 @@ TEST(ZwilCli, QuietCancellationStillSaysItWasCancelled) {
   EXPECT_EQ(outcome.err,
             "zwil-cli: search cancelled; the groups above are among the files met before the "
             "stop\n");
+}
+
+TEST(ZwilCli, NamesWithControlCharactersCannotForgeLinesOrGroups) {
+  // Left as they are, the line breaks would print a blank line, as if a group ended, and a
+  // bare "report.doc" line that a script would take for a file of its own directory.
+  const std::string name = "y\n\nreport.doc";
+  TempTree tree;
+  tree.File("a/" + name, "1");
+  tree.File("b/" + name, "1");
+  Outcome outcome = RunCli(tree, {"--match", "content", tree.Path("a"), tree.Path("b")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  auto lines = Lines(outcome.out);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{tree.Path("a/y\\n\\nreport.doc"),
+                                             tree.Path("b/y\\n\\nreport.doc")}));
+
+  // With --null the paths come as they are, each ended by a NUL.
+  tree.File("a/other", "2");
+  tree.File("b/other", "2");
+  outcome = RunCli(tree, {"-0", "--quiet", tree.Path("a"), tree.Path("b")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  std::vector<std::string> fields;
+  for (std::size_t start = 0; start < outcome.out.size();) {
+    const std::size_t end = outcome.out.find('\0', start);
+    ASSERT_NE(end, std::string::npos) << "the last path ends with a NUL";
+    fields.push_back(outcome.out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(fields.size(), 5u) << outcome.out;
+  EXPECT_EQ(fields[2], "");  // between the groups
+  std::vector<std::string> paths = {fields[0], fields[1], fields[3], fields[4]};
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{tree.Path("a/other"), tree.Path("a/" + name),
+                                             tree.Path("b/other"), tree.Path("b/" + name)}));
+}
+
+// Runs zwil-cli with standard error on a terminal `columns` wide, as a person would; `err` is
+// what the terminal received.
+Outcome RunCliOnTerminal(const TempTree& tree, const std::vector<std::string>& arguments,
+                         unsigned short columns) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  int terminal = -1;
+  int device = -1;
+  if (::openpty(&terminal, &device, nullptr, nullptr, &size) != 0) return {};
+  Outcome outcome;
+  {
+    CliRun run(tree, arguments, [&] {
+      ::dup2(device, STDERR_FILENO);
+      ::close(device);
+      ::close(terminal);
+    });
+    ::close(device);
+    char buffer[4096];
+    // Read until the program has ended and its side of the terminal is closed.
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+      outcome.err.append(buffer, static_cast<std::size_t>(got));
+    }
+    const Outcome ended = run.Wait();
+    outcome.status = ended.status;
+    outcome.out = ended.out;
+  }
+  ::close(terminal);
+  return outcome;
+}
+
+TEST(ZwilCli, ProgressLineFitsAnyTerminalAndShowsNamesEscaped) {
+  // A directory whose name would set the terminal's title, above files that take a while to
+  // compare, so that the progress line shows it.
+  const std::string evil = "e\x1b]0;pwned\a";
+  TempTree tree;
+  for (int i = 0; i < 24; ++i) {
+    const std::string path = tree.File(evil + "/d" + std::to_string(i) + "/big.img");
+    ASSERT_EQ(::truncate(path.c_str(), 16 << 20), 0);
+  }
+  // 26 and 27 columns leave the directory less room than "..." takes beside these counts.
+  for (const unsigned short columns : {200, 26, 27, 1}) {
+    const Outcome outcome = RunCliOnTerminal(tree, {"--match", "content", tree.Root()}, columns);
+    ASSERT_EQ(outcome.status, 0) << columns << " columns: " << outcome.err;
+    EXPECT_EQ(Lines(outcome.out).size(), 24u) << columns << " columns";
+    // Only the program's own "go to the line's start and clear it" reaches the terminal.
+    std::string shown = outcome.err;
+    for (std::size_t at; (at = shown.find("\r\x1b[K")) != std::string::npos;)
+      shown.replace(at, 4, "\n");
+    EXPECT_EQ(shown.find_first_of("\x1b\a"), std::string::npos) << columns << " columns";
+    std::size_t lines = 0;
+    for (const auto& line : Lines(shown)) {
+      EXPECT_LT(line.size(), columns) << line;  // ASCII here: a column a byte
+      lines += !line.empty();
+    }
+    if (columns > 1) {
+      EXPECT_GT(lines, 0u) << columns << " columns: no progress line was shown";
+    }
+    if (columns == 200) {
+      EXPECT_NE(shown.find("/e\\x1b]0;pwned\\x07/d"), std::string::npos) << shown;
+    }
+  }
+}
+
+TEST(ZwilCli, LostOutputIsToldAndEndsWithStatus3) {
+  TempTree tree;
+  tree.File("a/x", "1");
+  tree.File("b/x", "1");
+  struct Case {
+    const char* what;
+    std::function<void()> inChild;
+    int status;
+  };
+  int pipeEnds[2];
+  const auto toClosedPipe = [&](bool ignoreSigpipe) {
+    return [&pipeEnds, ignoreSigpipe] {
+      // The reader is gone before anything is written. With SIGPIPE ignored, as a parent can
+      // leave it, the write fails with EPIPE instead of ending the program.
+      if (ignoreSigpipe) std::signal(SIGPIPE, SIG_IGN);
+      ::dup2(pipeEnds[1], STDOUT_FILENO);
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
+    };
+  };
+  const Case cases[] = {
+      {"full disk", [] { std::freopen("/dev/full", "w", stdout); }, 3},
+      {"closed", [] { ::close(STDOUT_FILENO); }, 3},
+      {"reader gone, SIGPIPE ignored", toClosedPipe(true), 3},
+      {"reader gone", toClosedPipe(false), 1000 + SIGPIPE},
+  };
+  for (const auto& c : cases) {
+    for (const char* form : {"--match=size", "--csv", "--version"}) {
+      ASSERT_EQ(::pipe(pipeEnds), 0);
+      CliRun run(tree, {form, "--quiet", tree.Root()}, c.inChild);
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
+      const Outcome outcome = run.Wait();
+      EXPECT_EQ(outcome.status, c.status) << c.what << ", " << form << ": " << outcome.err;
+      if (c.status == 3) {
+        EXPECT_NE(outcome.err.find(std::string(c.what) == "closed"
+                                       ? "zwil-cli: standard output is closed"
+                                       : "zwil-cli: the results could not be written: "),
+                  std::string::npos)
+            << c.what << ", " << form << ": " << outcome.err;
+      }
+    }
+  }
+}
+
+TEST(ZwilCli, SearchThatCannotStartIsAnErrorNotAnEmptyResult) {
+  TempTree tree;
+  tree.File("a/x", "1");
+  tree.File("b/x", "1");
+  // No thread can get a stack of 100 TiB, so the engine cannot start its search thread.
+  const Outcome outcome = RunCli(tree, {tree.Root()}, std::chrono::milliseconds(0), [] {
+    const rlim_t huge = rlim_t{100} << 40;
+    const rlimit stack{huge, huge};
+    ::setrlimit(RLIMIT_STACK, &stack);
+  });
+  EXPECT_EQ(outcome.status, 3) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "zwil-cli: the search could not be started\n");
+}
+
+// The paths of the files a process has open.
+std::vector<std::string> OpenFiles(pid_t pid) {
+  std::vector<std::string> paths;
+  const std::string directory = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    paths.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+  }
+  return paths;
+}
+
+TEST(ZwilCli, CtrlCDuringTheByteComparisonStopsItWithoutAResult) {
+  // Two large files of one name and size (sparse: they take no disk space), compared byte by
+  // byte after the search. Reading them takes seconds.
+  TempTree tree;
+  const std::string a = tree.File("a/disk.img");
+  const std::string b = tree.File("b/disk.img");
+  for (const auto& path : {a, b}) ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 30), 0);
+  CliRun run(tree, {"--match", "content", "--quiet", tree.Root()});
+  // The engine checksums one file after the other; zwil-cli's comparison reads both at once.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool comparing = false;
+  while (!comparing && !run.Ended() && std::chrono::steady_clock::now() < give_up) {
+    const auto open = OpenFiles(run.Pid());
+    comparing =
+        std::count(open.begin(), open.end(), a) + std::count(open.begin(), open.end(), b) == 2;
+    if (!comparing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(comparing) << "the comparison was not seen";
+  const auto interrupted = std::chrono::steady_clock::now();
+  ::kill(run.Pid(), SIGINT);
+  const Outcome outcome = run.Wait();
+  const auto took = std::chrono::steady_clock::now() - interrupted;
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  EXPECT_EQ(outcome.out, "");  // a group not compared to its end is not printed
+  EXPECT_EQ(outcome.err, "zwil-cli: cancelled; the groups above are only part of the results\n");
+  // Generous: the stop comes within a block read; the whole comparison takes seconds.
+  EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST(ZwilCli, RaisesItsOpenFileLimitToTheHardLimit) {
+  TempTree tree;
+  ASSERT_NO_FATAL_FAILURE(MakeSlowContentTree(tree));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max <= 64) GTEST_SKIP() << "hard limit of open files too low to lower";
+  CliRun run(tree, {"--match", "content", "--quiet", tree.Root()}, [] {
+    rlimit lowered{};
+    ::getrlimit(RLIMIT_NOFILE, &lowered);
+    lowered.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  });
+  // "Max open files  SOFT  HARD  files" in the running program's limits.
+  const auto softAndHard = [&] {
+    std::ifstream limits("/proc/" + std::to_string(run.Pid()) + "/limits");
+    for (std::string line; std::getline(limits, line);) {
+      if (line.starts_with("Max open files")) return line.substr(14);
+    }
+    return std::string();
+  };
+  const std::string hard =
+      limit.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(limit.rlim_max);
+  std::string seen;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string program = std::filesystem::canonical(ZWIL_CLI_PATH).string();
+  while (!run.Ended() && std::chrono::steady_clock::now() < give_up) {
+    // Until the exec, the child has the limits it was forked with.
+    std::error_code error;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(run.Pid()) + "/exe", error) !=
+        program) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    seen = softAndHard();
+    std::istringstream fields(seen);
+    std::string soft;
+    fields >> soft;
+    if (soft == hard) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::istringstream fields(seen);
+  std::string soft;
+  fields >> soft;
+  EXPECT_EQ(soft, hard) << seen;
+}
+
+TEST(ZwilCli, TellsWhatTheSearchCouldNotLookAtAndExits1) {
+  // A directory whose path is longer than the engine takes, with a file in it, beside a pair
+  // that is found as usual.
+  TempTree tree;
+  tree.File("a/pair.txt", "1");
+  tree.File("b/pair.txt", "1");
+  std::string deep = "long";
+  while (tree.Path(deep).size() < 300) deep += "/" + std::string(40, 'd');
+  tree.File(deep + "/pair.txt", "1");
+  const Outcome outcome = RunCli(tree, {"--quiet", tree.Root()});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  auto lines = Lines(outcome.out);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{tree.Path("a/pair.txt"), tree.Path("b/pair.txt")}));
+  const auto errors = Lines(outcome.err);
+  ASSERT_EQ(errors.size(), 2u) << outcome.err;
+  EXPECT_TRUE(errors[0].starts_with("zwil-cli: path too long (259 bytes at most), not searched: " +
+                                    tree.Path("long/")))
+      << errors[0];
+  EXPECT_EQ(errors[1], "zwil-cli: 1 place could not be searched");
 }
 
 }  // namespace
