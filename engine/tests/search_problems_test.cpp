@@ -204,6 +204,10 @@ TEST_F(SearchProblems, FewDescriptorsLeftStillFindEveryFile) {
 }
 
 TEST_F(SearchProblems, NoDescriptorAtAllIsAProblemNotASilentGap) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks open pipes: with no descriptor left they report false faults.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   tree_.File("a/x.txt");
   DescriptorLimit limit(4);
   limit.Exhaust();
