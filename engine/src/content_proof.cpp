@@ -1,0 +1,331 @@
+#include "content_proof.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "descriptor_retry.h"
+
+namespace zwil {
+namespace {
+
+// Bytes read from each file per step: the memory budget shared by the files compared, within
+// these bounds. The largest block takes a few milliseconds to read, so a stop is seen soon.
+constexpr std::size_t kSmallestBlock = 4 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024;
+// Up to this many files a step compares each block with every kind found so far; above it the
+// blocks are hashed first, so that many different files cost one hash each, not a comparison
+// with every other.
+constexpr std::size_t kMostComparedDirectly = 4;
+
+class SystemFile final : public ProofFile {
+ public:
+  explicit SystemFile(std::string path) : path_(std::move(path)) {}
+  ~SystemFile() override { Close(); }
+  SystemFile(const SystemFile&) = delete;
+  SystemFile& operator=(const SystemFile&) = delete;
+
+  std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, ProofFault& fault,
+                        int& error) override {
+    if (!IsOpen() && !Open(fault, error)) return -1;
+    std::size_t filled = 0;
+    while (filled < length) {
+      const ssize_t got =
+          ::pread(fd_, buffer + filled, length - filled, static_cast<off_t>(offset + filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        fault = ProofFault::Unreadable;
+        error = errno;
+        Close();
+        return -1;
+      }
+      if (got == 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::ptrdiff_t>(filled);
+  }
+
+  bool IsOpen() const override { return fd_ >= 0; }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool Open(ProofFault& fault, int& error) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+      fault = ProofFault::Unreadable;
+      error = errno;
+      return false;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      fault = ProofFault::Unreadable;
+      error = errno;
+      Close();
+      return false;
+    }
+    const bool sameFile = !opened_ || (st.st_dev == device_ && st.st_ino == inode_);
+    if (!S_ISREG(st.st_mode) || !sameFile) {
+      fault = ProofFault::Changed;
+      error = 0;
+      Close();
+      return false;
+    }
+    opened_ = true;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    return true;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool opened_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+class SystemFiles final : public ProofFileSource {
+ public:
+  std::unique_ptr<ProofFile> Make(const std::string& path) override {
+    return std::make_unique<SystemFile>(path);
+  }
+};
+
+// Blocks of one size, handed out and taken back, so that a long proof does not allocate a
+// block per step.
+class BlockPool {
+ public:
+  // The size of the blocks handed out from now on; blocks of another size are dropped.
+  void SetBlockSize(std::size_t size) {
+    if (size > size_ || size < size_ / 4) {
+      free_.clear();
+      size_ = size;
+    }
+  }
+  std::unique_ptr<char[]> Take() {
+    if (free_.empty()) return std::make_unique_for_overwrite<char[]>(size_);
+    auto block = std::move(free_.back());
+    free_.pop_back();
+    return block;
+  }
+  void Give(std::unique_ptr<char[]> block) {
+    if (block) free_.push_back(std::move(block));
+  }
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<char[]>> free_;
+};
+
+// Files that agreed up to `Offset`.
+struct Candidates {
+  std::vector<std::size_t> Members;
+  std::uint64_t Offset = 0;
+};
+
+// Files whose block of one step holds the same bytes: the first one's block is kept.
+struct Kind {
+  std::vector<std::size_t> Members;
+  std::unique_ptr<char[]> Block;
+};
+
+// The files of one proof with their faults, keeping at most a number of them open.
+class FileSet {
+ public:
+  FileSet(const std::vector<std::string>& paths, ProofFileSource& source, std::size_t mostOpen,
+          const std::atomic<bool>* stop)
+      : stop_(stop),
+        faults_(paths.size()),
+        counted_(paths.size(), false),
+        mostOpen_(std::max<std::size_t>(mostOpen, 1)) {
+    files_.reserve(paths.size());
+    for (const auto& path : paths) files_.push_back(source.Make(path));
+  }
+
+  std::ptrdiff_t Read(std::size_t index, std::uint64_t offset, char* buffer, std::size_t length) {
+    if (faults_[index].failed) return -1;
+    ProofFile& file = *files_[index];
+    ProofFault fault = ProofFault::Unreadable;
+    int error = 0;
+    const bool wasOpen = file.IsOpen();
+    std::ptrdiff_t got = file.ReadAt(offset, buffer, length, fault, error);
+    // Out of descriptors, this proof's own are given back first, then the open is tried again
+    // while other parts of the process give some back.
+    for (const auto pause : kDescriptorRetryPauses) {
+      if (got >= 0 || wasOpen || !IsOutOfDescriptors(error) || Stopped()) break;
+      mostOpen_ = std::max<std::size_t>(open_ / 2, 1);
+      CloseAll();
+      std::this_thread::sleep_for(pause);
+      got = file.ReadAt(offset, buffer, length, fault, error);
+    }
+    if (got < 0) {
+      LeaveOut(index, fault, error);
+      return -1;
+    }
+    if (file.IsOpen() && !counted_[index]) {
+      // Newly opened: kept open while there is room, else given back until the next read.
+      if (open_ < mostOpen_) {
+        ++open_;
+        counted_[index] = true;
+      } else {
+        file.Close();
+      }
+    }
+    return got;
+  }
+
+  void Close(std::size_t index) {
+    files_[index]->Close();
+    if (counted_[index]) {
+      --open_;
+      counted_[index] = false;
+    }
+  }
+
+  void CloseAll() {
+    for (std::size_t index = 0; index < files_.size(); ++index) Close(index);
+  }
+
+  bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+  void LeaveOut(std::size_t index, ProofFault fault, int error) {
+    Close(index);
+    faults_[index] = {true, fault, error};
+  }
+
+  void CollectFaults(std::vector<ProofResult::Fault>& out) const {
+    for (std::size_t index = 0; index < faults_.size(); ++index) {
+      if (faults_[index].failed) out.push_back({index, faults_[index].kind, faults_[index].error});
+    }
+  }
+
+ private:
+  struct FaultState {
+    bool failed = false;
+    ProofFault kind = ProofFault::Unreadable;
+    int error = 0;
+  };
+  const std::atomic<bool>* stop_;
+  std::vector<std::unique_ptr<ProofFile>> files_;
+  std::vector<FaultState> faults_;
+  std::vector<bool> counted_;  // open and counted in open_
+  std::size_t mostOpen_;
+  std::size_t open_ = 0;
+};
+
+}  // namespace
+
+ProofFileSource& SystemProofFiles() {
+  static SystemFiles files;
+  return files;
+}
+
+ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64_t size,
+                              ProofFileSource& source, const ProofLimits& limits) {
+  ProofResult result;
+  FileSet files(paths, source, limits.MostOpenFiles, limits.Stop);
+
+  // One byte past the size tells whether the file ends where it should.
+  const std::uint64_t end = size + 1;
+  std::vector<Candidates> pending(1);
+  pending[0].Members.resize(paths.size());
+  std::iota(pending[0].Members.begin(), pending[0].Members.end(), std::size_t{0});
+  BlockPool pool;
+  while (!pending.empty() && !result.Stopped) {
+    Candidates candidates = std::move(pending.back());
+    pending.pop_back();
+    const std::size_t count = candidates.Members.size();
+    if (count < 2) {
+      for (const std::size_t index : candidates.Members) {
+        files.Close(index);
+        result.Unmatched.push_back(index);
+      }
+      continue;
+    }
+    const std::uint64_t offset = candidates.Offset;
+    std::size_t block = std::clamp(limits.MemoryBudget / count, kSmallestBlock, kLargestBlock);
+    if (end - offset < block) block = static_cast<std::size_t>(end - offset);
+    // The bytes every file must give: the whole block, or up to its size in the last block.
+    const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - offset));
+    pool.SetBlockSize(block);
+
+    const bool hashed = count > kMostComparedDirectly;
+    std::vector<Kind> kinds;
+    std::unordered_multimap<std::size_t, std::size_t> kindsByHash;
+    std::unique_ptr<char[]> buffer;
+    for (const std::size_t index : candidates.Members) {
+      if (files.Stopped()) {
+        result.Stopped = true;
+        break;
+      }
+      if (!buffer) buffer = pool.Take();
+      const std::ptrdiff_t got = files.Read(index, offset, buffer.get(), block);
+      if (got < 0) continue;
+      if (static_cast<std::size_t>(got) != expected) {
+        files.LeaveOut(index, ProofFault::Changed, 0);
+        continue;
+      }
+      const std::string_view bytes(buffer.get(), expected);
+      const auto sameBytes = [&](const Kind& kind) {
+        return std::memcmp(kind.Block.get(), bytes.data(), bytes.size()) == 0;
+      };
+      Kind* match = nullptr;
+      std::size_t hash = 0;
+      if (hashed) {
+        hash = std::hash<std::string_view>{}(bytes);
+        const auto [first, last] = kindsByHash.equal_range(hash);
+        for (auto it = first; it != last && match == nullptr; ++it) {
+          if (sameBytes(kinds[it->second])) match = &kinds[it->second];
+        }
+      } else {
+        for (auto& kind : kinds) {
+          if (sameBytes(kind)) {
+            match = &kind;
+            break;
+          }
+        }
+      }
+      if (match != nullptr) {
+        match->Members.push_back(index);
+      } else {
+        kinds.push_back(Kind{{index}, std::move(buffer)});
+        if (hashed) kindsByHash.emplace(hash, kinds.size() - 1);
+      }
+    }
+    pool.Give(std::move(buffer));
+    const std::uint64_t next = offset + block;
+    // Pushed in reverse, so that the kind of the first file is read on first.
+    for (auto kind = kinds.rbegin(); kind != kinds.rend() && !result.Stopped; ++kind) {
+      pool.Give(std::move(kind->Block));
+      if (kind->Members.size() < 2) {
+        files.Close(kind->Members.front());
+        result.Unmatched.push_back(kind->Members.front());
+      } else if (next == end) {
+        for (const std::size_t index : kind->Members) files.Close(index);
+        result.Sets.push_back(std::move(kind->Members));
+      } else {
+        pending.push_back(Candidates{std::move(kind->Members), next});
+      }
+    }
+  }
+
+  std::sort(result.Sets.begin(), result.Sets.end(),
+            [](const auto& a, const auto& b) { return a.front() < b.front(); });
+  std::sort(result.Unmatched.begin(), result.Unmatched.end());
+  files.CollectFaults(result.Faults);
+  return result;
+}
+
+}  // namespace zwil

@@ -1,0 +1,79 @@
+// Proving that files of one size hold the same bytes: the files are read side by side, block
+// by block, and each block splits the files that agreed so far by its bytes. Every file is
+// read once, and no further than one byte past its size.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zwil {
+
+// Why a file was left out of a proof.
+enum class ProofFault {
+  Unreadable,  // could not be opened or read; the error number tells why
+  Changed,     // gave more or fewer bytes than its size, or is no longer the regular file it was
+};
+
+// One file being read for a proof. It may be closed between reads to give its descriptor back;
+// the next read opens it again, provided it is still the same regular file.
+class ProofFile {
+ public:
+  virtual ~ProofFile() = default;
+  // Reads up to `length` bytes at `offset`, as many as the file has there (fewer only at its
+  // end). -1 when the file could not be opened or read, or was replaced: `fault` and `error`
+  // (errno, 0 for a changed file) then tell why, and the file stays failed.
+  virtual std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length,
+                                ProofFault& fault, int& error) = 0;
+  virtual bool IsOpen() const = 0;
+  virtual void Close() = 0;
+};
+
+// Makes the files of a proof; tests give their own.
+class ProofFileSource {
+ public:
+  virtual ~ProofFileSource() = default;
+  // A file of `path`, not yet opened.
+  virtual std::unique_ptr<ProofFile> Make(const std::string& path) = 0;
+};
+
+// The system's files: opened without blocking (a FIFO put in the place of a file does not wait
+// for a writer), read with pread.
+ProofFileSource& SystemProofFiles();
+
+struct ProofLimits {
+  // The file bytes held at once, about (at least one 4 KiB block per distinct file).
+  std::size_t MemoryBudget = std::size_t{64} << 20;
+  // Files kept open from one read to the next; the others are opened again for each read.
+  std::size_t MostOpenFiles = 64;
+  // When set and true, the proof ends before its next read.
+  const std::atomic<bool>* Stop = nullptr;
+};
+
+struct ProofResult {
+  struct Fault {
+    std::size_t Index = 0;
+    ProofFault Kind = ProofFault::Unreadable;
+    int Error = 0;
+  };
+  // Sets of two or more byte-identical files, as indices into the paths given: each set in
+  // ascending order, the sets in the order of their first files.
+  std::vector<std::vector<std::size_t>> Sets;
+  // Files whose contents matched no other file, ascending.
+  std::vector<std::size_t> Unmatched;
+  // Files left out for a fault, ascending.
+  std::vector<Fault> Faults;
+  // A stop request ended the proof early: the fields above are incomplete.
+  bool Stopped = false;
+};
+
+// Sorts the files at `paths`, each of `size` bytes as the search found it, into sets of
+// byte-identical files. A file that gives more or fewer bytes than `size` has changed and is
+// never equal to another. Never throws for a file's fault; std::bad_alloc passes through.
+ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64_t size,
+                              ProofFileSource& source, const ProofLimits& limits);
+
+}  // namespace zwil
