@@ -204,8 +204,9 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
  */
 
 /* The version of this interface: ZWIL_INTERFACE_VERSION of the header the library was built
- * with. Later versions add functions and append fields to records, never change them. */
-#define ZWIL_INTERFACE_VERSION 1
+ * with. Later versions add functions and append fields to records, never change them.
+ * Version 2 added the numbered sets (zwil_record_count, zwil_set_count, zwil_record_get). */
+#define ZWIL_INTERFACE_VERSION 2
 
 /* Result codes of the zwil_* functions. */
 #define ZWIL_E_BUSY (-2)     /* a search is running; ask again when ZwilIsActive gives 0 */
@@ -246,6 +247,70 @@ ZWILSCAN_API int32_t zwil_problem_count(void);
  * while a search runs. */
 ZWILSCAN_API int32_t zwil_problem_get(int32_t index, ZwilProblem* problem, char* path,
                                       uint32_t path_size);
+
+/* ==== The numbered sets: the duplicates of the last search, set by set =====================
+ *
+ * The records of the last search, read by index, each with the number of the set of duplicates
+ * it belongs to. Unlike DuplicatedFileInfo, the texts are of any length and the size and times
+ * are numbers. The list is made by the search thread before ZwilIsActive falls to 0, and
+ * emptied when a search is opened or starts.
+ *
+ * Sets are numbered 1, 2, 3 ... in the order of the list; the records of one set are
+ * consecutive. Which files form a set, and in what order:
+ *  - ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME and ZWIL_MATCH_SIZE: the records of ZwilGet*
+ *    DuplicatedFileInfo in the same order; a set is a run of records of equal key.
+ *  - ZWIL_KIND_INCREMENTAL, ZWIL_MATCH_NAME and ZWIL_MATCH_SIZE: the same records, regrouped:
+ *    the sets in the order their first file was met by the walk, the files of a set in the
+ *    order they were met.
+ *  - ZWIL_MATCH_CONTENT, either kind: only proved sets. Files of equal folded name, size and
+ *    CRC-32 are compared byte by byte, and a set holds files of identical contents: a checksum
+ *    that two different contents share splits a group into sets, and a file whose contents
+ *    match no other file's is left out. The list may therefore hold fewer records than
+ *    ZwilGetDuplicatedFileInfoSize counts. A file that cannot be read for the comparison is
+ *    listed as ZWIL_PROBLEM_READ_CONTENTS, one that gives more or fewer bytes than its size as
+ *    ZWIL_PROBLEM_FILE_CHANGED, and neither is in a set. After ZwilAbortFileSearching only the
+ *    sets proved before the stop are listed.
+ *
+ * Results and threads as for the problems list above: ZWIL_E_BUSY from the return of
+ * ZwilExecFileSearch until ZwilIsActive gives 0, ERR_NO_ENGINE without an engine; any thread may
+ * read the list, and since every record is read by its index there is no cursor to share. */
+
+/* One file of the list. The caller sets StructSize to sizeof(ZwilRecord) before each call; the
+ * library fills the fields that fit in that size. */
+typedef struct ZwilRecord {
+  uint32_t StructSize;       /* set by the caller */
+  uint32_t SetNumber;        /* 1-based, in the order of the list */
+  int64_t Size;              /* bytes; 0 when not read */
+  uint64_t CreationTime;     /* 100-ns steps since 1601-01-01 UTC; 0 when not read */
+  uint64_t LastWriteTime;    /* same form */
+  uint64_t LastAccessTime;   /* same form */
+  uint32_t NameLength;       /* bytes of the name as the directory listing gave it */
+  uint32_t FoldedNameLength; /* bytes of the name with ASCII A-Z lowered */
+  uint32_t DirectoryLength;  /* bytes of the directory holding the file */
+  uint32_t Reserved;         /* 0 */
+} ZwilRecord;
+
+ZWILSCAN_STATIC_ASSERT(sizeof(ZwilRecord) == 56, "ZwilRecord is 56 bytes");
+ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, Size) == 8, "Size offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, NameLength) == 40, "NameLength offset");
+
+/* The number of records in the list (0 or more); ZWIL_E_BUSY while a search runs. */
+ZWILSCAN_API int32_t zwil_record_count(void);
+
+/* The number of sets in the list, which is the SetNumber of its last record (0 or more);
+ * ZWIL_E_BUSY while a search runs. */
+ZWILSCAN_API int32_t zwil_set_count(void);
+
+/* Copies record `index` (0 = the first) into *record, and its texts into
+ * texts[0 .. texts_size): the name, the folded name and the directory, each followed by a NUL,
+ * one after another (NameLength + FoldedNameLength + DirectoryLength + 3 bytes in all). texts
+ * may be NULL when texts_size is 0: only *record is filled. When the texts do not fit,
+ * *record is still filled (its lengths tell the size needed), texts receives an empty text if
+ * texts_size is not 0, and the result is ZWIL_E_SPACE. ZWIL_E_ARGUMENT for a NULL record, a
+ * StructSize below 4 bytes or a NULL texts with a size; ZWIL_E_RANGE for an index outside the
+ * list; ZWIL_E_BUSY while a search runs. */
+ZWILSCAN_API int32_t zwil_record_get(int32_t index, ZwilRecord* record, char* texts,
+                                     uint32_t texts_size);
 
 #ifdef __cplusplus
 }

@@ -69,7 +69,9 @@ void SearchEngine::ThreadFileSearch() {
     WalkRoots();
     // An aborted search still groups the files met before the stop.
     if (SearchKind == 1) GroupDuplicates();
+    BuildSetRecords();
   } catch (...) {
+    ClearSetRecords();
     DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
   }
   Active.store(false);

@@ -104,19 +104,20 @@ void SearchEngine::CatchUpIncrementalIndex(std::uint8_t bucket) {
   // order they were met; so do the results of that run.
   const auto& entries = NameBuckets[bucket];
   for (auto& i = incrementallyIndexed_[bucket]; i < entries.size(); ++i) {
-    incrementalGroups_.try_emplace(KeyOf(*entries[i]), IncrementalGroup{entries[i], false});
+    incrementalGroups_.try_emplace(KeyOf(*entries[i]),
+                                   IncrementalGroup{entries[i], false, incrementalMet_++});
   }
   for (; resultsIndexed_ < Results.size(); ++resultsIndexed_) {
     const FileEntry* e = Results[resultsIndexed_];
-    incrementalGroups_[KeyOf(*e)] = IncrementalGroup{e, true};
+    incrementalGroups_[KeyOf(*e)] = IncrementalGroup{e, true, incrementalMet_++};
   }
 }
 
 void SearchEngine::InsertIncrementally(FileEntry* entry) {
   const std::uint8_t bucket = BucketOf(*entry);
   CatchUpIncrementalIndex(bucket);
-  const auto [it, first] =
-      incrementalGroups_.try_emplace(KeyOf(*entry), IncrementalGroup{entry, false});
+  const auto [it, first] = incrementalGroups_.try_emplace(
+      KeyOf(*entry), IncrementalGroup{entry, false, incrementalMet_++});
   if (!first && !entry->ChecksumFailed) {
     IncrementalGroup& group = it->second;
     if (!group.Reported) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <shared_mutex>
 #include <utility>
+#include <vector>
 
 #include "search_engine.h"
 #include "zwilscan.h"
@@ -72,6 +73,49 @@ std::int32_t CopyProblem(const zwil::ProblemList& problems, std::int32_t index,
   }
   std::memcpy(path, found.Path.data(), found.Path.size());
   path[found.Path.size()] = '\0';
+  return ZWIL_OK;
+}
+
+// The count of a list as an int32_t result.
+std::int32_t CountResult(std::size_t count) {
+  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+// Copies record `index` of the numbered sets into the caller's record and texts buffer.
+std::int32_t CopySetRecord(const std::vector<zwil::SearchEngine::SetRecord>& records,
+                           std::int32_t index, ZwilRecord& record, char* texts,
+                           std::uint32_t textsSize) {
+  if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return ZWIL_E_RANGE;
+  const zwil::SearchEngine::SetRecord& found = records[static_cast<std::size_t>(index)];
+  const zwil::FileEntry& entry = *found.Entry;
+  const std::size_t nameLength = std::strlen(entry.FileName);
+  const std::size_t foldedLength = std::strlen(entry.FoldedName);
+  const std::size_t directoryLength = std::strlen(entry.Directory);
+  ZwilRecord filled{};
+  filled.StructSize = std::min<std::uint32_t>(record.StructSize, sizeof filled);
+  filled.SetNumber = found.SetNumber;
+  filled.Size = entry.Size;
+  filled.CreationTime = entry.Times.CreationTime;
+  filled.LastWriteTime = entry.Times.LastWriteTime;
+  filled.LastAccessTime = entry.Times.LastAccessTime;
+  filled.NameLength = static_cast<std::uint32_t>(nameLength);
+  filled.FoldedNameLength = static_cast<std::uint32_t>(foldedLength);
+  filled.DirectoryLength = static_cast<std::uint32_t>(directoryLength);
+  std::memcpy(&record, &filled, filled.StructSize);
+  if (texts == nullptr) return ZWIL_OK;
+  const std::size_t needed = nameLength + foldedLength + directoryLength + 3;
+  if (needed > textsSize) {
+    if (textsSize != 0) texts[0] = '\0';
+    return ZWIL_E_SPACE;
+  }
+  char* out = texts;
+  for (const auto& [text, length] :
+       {std::pair{entry.FileName, nameLength}, std::pair{entry.FoldedName, foldedLength},
+        std::pair{entry.Directory, directoryLength}}) {
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    out += length + 1;
+  }
   return ZWIL_OK;
 }
 
@@ -208,8 +252,7 @@ std::int32_t zwil_interface_version(void) {
 std::int32_t zwil_problem_count(void) {
   return Controlled(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
     if (e.IsActive()) return ZWIL_E_BUSY;
-    const std::size_t count = e.Problems().Count();
-    return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+    return CountResult(e.Problems().Count());
   });
 }
 
@@ -222,6 +265,32 @@ std::int32_t zwil_problem_get(std::int32_t index, ZwilProblem* problem, char* pa
     }
     if (e.IsActive()) return ZWIL_E_BUSY;
     return CopyProblem(e.Problems(), index, *problem, path, pathSize);
+  });
+}
+
+std::int32_t zwil_record_count(void) {
+  return Controlled(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    return CountResult(e.SetRecords().size());
+  });
+}
+
+std::int32_t zwil_set_count(void) {
+  return Controlled(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    return CountResult(e.SetCount());
+  });
+}
+
+std::int32_t zwil_record_get(std::int32_t index, ZwilRecord* record, char* texts,
+                             std::uint32_t textsSize) {
+  return Controlled(ERR_NO_ENGINE, [=](zwil::SearchEngine& e) {
+    if (record == nullptr || record->StructSize < sizeof(std::uint32_t) ||
+        (texts == nullptr && textsSize != 0)) {
+      return ZWIL_E_ARGUMENT;
+    }
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    return CopySetRecord(e.SetRecords(), index, *record, texts, textsSize);
   });
 }
 

@@ -14,6 +14,7 @@ std::atomic<bool> SearchEngine::failNextThreadStart_{false};
 std::atomic<bool> SearchEngine::failNextReaderStart_{false};
 std::atomic<std::chrono::microseconds> SearchEngine::pauseAtThreadEnd_{};
 SearchEngine::ChecksumFunction SearchEngine::checksumForTesting_;
+ProofFileSource* SearchEngine::proofFilesForTesting_ = nullptr;
 
 void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
   checksumForTesting_ = std::move(function);
@@ -70,7 +71,9 @@ void SearchEngine::ResetSearch() {
   incrementalGroups_.clear();
   incrementallyIndexed_.fill(0);
   resultsIndexed_ = 0;
+  incrementalMet_ = 0;
   problems_.Clear();
+  ClearSetRecords();
 }
 
 void SearchEngine::AddSearchDirectory(const char* path) {
@@ -100,6 +103,7 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   Callback = callback;
   codePage_ = CodePageOfCurrentLocale();
   problems_.Clear();
+  ClearSetRecords();
   AbortRequested.store(false);
   Active.store(true);
   try {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content_proof.h"
 #include "crc32.h"
 #include "directory_pool.h"
 #include "entry_store.h"
@@ -71,6 +72,16 @@ class SearchEngine {
   // What the last search could not look at; read it only while no search runs.
   const ProblemList& Problems() const { return problems_; }
 
+  // One record of the numbered sets: the file and the number of its set (1-based).
+  struct SetRecord {
+    const FileEntry* Entry = nullptr;
+    std::uint32_t SetNumber = 0;
+  };
+  // The duplicates of the last search set by set (the proved sets under the contents
+  // criterion); read them only while no search runs.
+  const std::vector<SetRecord>& SetRecords() const { return setRecords_; }
+  std::uint32_t SetCount() const { return setCount_; }
+
   // Tests make the next thread start fail, as when the system has no thread left.
   static void FailNextThreadStartForTesting() { failNextThreadStart_.store(true); }
   // Tests make the next start of the directory reader's thread fail: the search thread then
@@ -86,6 +97,9 @@ class SearchEngine {
   // cannot be read. An empty function restores the engine's own. Set it between searches only.
   using ChecksumFunction = std::function<bool(const char* path, std::uint32_t& crc)>;
   static void SetChecksumFunctionForTesting(ChecksumFunction function);
+  // Tests replace the files the proof of equal contents reads; null restores the system's.
+  // Set it between searches only.
+  static void SetProofFilesForTesting(ProofFileSource* source) { proofFilesForTesting_ = source; }
 
  private:
   // The first file of a folded name and size in the contents criterion.
@@ -106,6 +120,7 @@ class SearchEngine {
   struct IncrementalGroup {
     const FileEntry* First = nullptr;  // the earliest file met of the group
     bool Reported = false;             // the group's files are in the results
+    std::size_t FirstMet = 0;          // when First was met, counted in files indexed
   };
   struct RecordKey {
     const char* FoldedName;
@@ -153,6 +168,13 @@ class SearchEngine {
   // The duplicate test of the criterion for two files whose folded names are equal.
   bool IsSameBeyondName(const FileEntry& a, const FileEntry& b) const;
   void AppendResult(const FileEntry& entry);
+  // Fills the numbered sets from the results; proves them under the contents criterion.
+  void BuildSetRecords();
+  // The sets of files of equal contents within `groups`, each of equal folded name, size and
+  // checksum; records what could not be read. Ends early on a stop request.
+  std::vector<std::vector<const FileEntry*>> ProveSets(
+      const std::vector<std::vector<const FileEntry*>>& groups);
+  void ClearSetRecords();
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, const char* fullPath);
   void SetSearchPath(const char* pattern);
@@ -202,13 +224,17 @@ class SearchEngine {
   std::unordered_map<RecordKey, IncrementalGroup, RecordKeyHash> incrementalGroups_;
   std::array<std::size_t, 256> incrementallyIndexed_{};
   std::size_t resultsIndexed_ = 0;
+  std::size_t incrementalMet_ = 0;
   std::atomic<std::size_t> resultCount_{0};
   ProblemList problems_;
+  std::vector<SetRecord> setRecords_;
+  std::uint32_t setCount_ = 0;
 
   static std::atomic<bool> failNextThreadStart_;
   static std::atomic<bool> failNextReaderStart_;
   static std::atomic<std::chrono::microseconds> pauseAtThreadEnd_;
   static ChecksumFunction checksumForTesting_;
+  static ProofFileSource* proofFilesForTesting_;
 };
 
 }  // namespace zwil

@@ -50,6 +50,9 @@ TEST(ExportedSymbols, OnlyTheTwentyFunctionsAndTheAdditiveInterface) {
       "zwil_interface_version",
       "zwil_problem_count",
       "zwil_problem_get",
+      "zwil_record_count",
+      "zwil_record_get",
+      "zwil_set_count",
   };
   EXPECT_EQ(symbols, expected);
 }

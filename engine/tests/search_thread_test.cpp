@@ -145,6 +145,70 @@ TEST_F(SearchThread, AStopIsSeenInsideTheChecksumOfAHugeFile) {
   EXPECT_EQ(zwil_problem_count(), 0) << "a stop is not a failure to read";
 }
 
+// The system's files, telling when the first read begins.
+class WatchedProofFiles final : public ProofFileSource {
+ public:
+  std::unique_ptr<ProofFile> Make(const std::string& path) override {
+    return std::make_unique<File>(SystemProofFiles().Make(path), reads_);
+  }
+  std::size_t Reads() const { return reads_.load(); }
+
+ private:
+  class File final : public ProofFile {
+   public:
+    File(std::unique_ptr<ProofFile> file, std::atomic<std::size_t>& reads)
+        : file_(std::move(file)), reads_(reads) {}
+    std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, ProofFault& fault,
+                          int& error) override {
+      ++reads_;
+      return file_->ReadAt(offset, buffer, length, fault, error);
+    }
+    bool IsOpen() const override { return file_->IsOpen(); }
+    void Close() override { file_->Close(); }
+
+   private:
+    std::unique_ptr<ProofFile> file_;
+    std::atomic<std::size_t>& reads_;
+  };
+  std::atomic<std::size_t> reads_{0};
+};
+
+TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
+  // Two files of one name, size and (faked) checksum, 64 GiB of hole each: compared whole,
+  // they take many seconds.
+  for (const char* directory : {"a", "b"}) {
+    const std::string path = tree_.File(std::string(directory) + "/disk.img");
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
+  }
+  SearchEngine::SetChecksumFunctionForTesting([](const char*, std::uint32_t& crc) {
+    crc = 0;
+    return true;
+  });
+  WatchedProofFiles files;
+  SearchEngine::SetProofFilesForTesting(&files);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 2}), 0);
+  const auto started = std::chrono::steady_clock::now();
+  while (files.Reads() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(files.Reads(), 4u) << "the proof did not begin";
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(ZwilAbortFileSearching(), 0);
+  while (ZwilIsSearching() != 0 &&
+         std::chrono::steady_clock::now() - asked < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(ZwilIsSearching(), 0) << "the proof went on after the stop";
+  ASSERT_TRUE(WaitForSearchEnd());
+  SearchEngine::SetProofFilesForTesting(nullptr);
+  // The old records are grouped as ever; nothing was proved, and a stop is no problem.
+  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
+  EXPECT_EQ(zwil_record_count(), 0);
+  EXPECT_EQ(zwil_problem_count(), 0);
+  EXPECT_THAT(
+      DebugMessages(),
+      ::testing::Contains("zwilscan::Proof: 1 groups, 2 files, 0 sets, 0 left out, stopped"));
+}
+
 std::atomic<std::int32_t> destroyFromCallback{1};
 
 std::int32_t DestroyFromCallback(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
