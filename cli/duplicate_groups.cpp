@@ -1,78 +1,61 @@
 #include "duplicate_groups.h"
 
-#include <cstring>
-
-#include "output_format.h"
+#include <algorithm>
 
 namespace zwil::cli {
+namespace {
 
-std::string FullPath(const DuplicatedFileInfo& record) {
-  std::string path(record.Directory, ::strnlen(record.Directory, sizeof record.Directory));
+// Room for the texts of most records; a longer one grows the buffer to what it needs.
+constexpr std::size_t kInitialTextsSize = 1024;
+
+ZwilRecord EmptyRecord() {
+  ZwilRecord record{};
+  record.StructSize = sizeof record;
+  return record;
+}
+
+}  // namespace
+
+std::string FullPath(const SetFile& file) {
+  std::string path = file.directory;
   if (!path.empty() && path.back() != '/') path += '/';
-  path.append(record.FileName, ::strnlen(record.FileName, sizeof record.FileName));
+  path += file.name;
   return path;
 }
 
-std::uint64_t SizeOf(const DuplicatedFileInfo& record) {
-  return (std::uint64_t{record.SizeHigh} << 32) | record.SizeLow;
-}
+SetReader::SetReader(RecordCountFunction count, RecordGetFunction get)
+    : get_(get), total_(std::max<std::int32_t>(count(), 0)), texts_(kInitialTextsSize) {}
 
-bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match match) {
-  return std::strncmp(a.FoldedName, b.FoldedName, sizeof a.FoldedName) == 0 &&
-         (match == Match::Name || SizeOf(a) == SizeOf(b));
-}
-
-std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match) {
-  std::vector<Group> runs;
-  for (const auto& record : records) {
-    if (runs.empty() || !InSameRun(runs.back().front(), record, match)) runs.emplace_back();
-    runs.back().push_back(record);
+bool SetReader::Next(SetFile& file) {
+  while (next_ < total_) {
+    const std::int32_t index = next_++;
+    ZwilRecord record = EmptyRecord();
+    std::int32_t result =
+        get_(index, &record, texts_.data(), static_cast<std::uint32_t>(texts_.size()));
+    // The lengths tell the room the texts need; a list does not change once the search ended.
+    const std::uint64_t needed =
+        std::uint64_t{record.NameLength} + record.FoldedNameLength + record.DirectoryLength + 3;
+    if (result == ZWIL_E_SPACE && needed > texts_.size() && needed <= UINT32_MAX) {
+      texts_.resize(static_cast<std::size_t>(needed));
+      record = EmptyRecord();
+      result = get_(index, &record, texts_.data(), static_cast<std::uint32_t>(texts_.size()));
+    }
+    if (result == ZWIL_E_RANGE) break;
+    if (result != ZWIL_OK) continue;
+    const std::uint64_t used =
+        std::uint64_t{record.NameLength} + record.FoldedNameLength + record.DirectoryLength + 3;
+    if (used > texts_.size()) continue;
+    const char* texts = texts_.data();
+    file.set = record.SetNumber;
+    file.name.assign(texts, record.NameLength);
+    file.directory.assign(texts + record.NameLength + record.FoldedNameLength + 2,
+                          record.DirectoryLength);
+    file.size = record.Size;
+    file.lastWriteTime = record.LastWriteTime;
+    return true;
   }
-  return runs;
-}
-
-std::string DescribeContentProblem(const ContentProblem& problem) {
-  std::string text;
-  switch (problem.kind) {
-    case ContentProblem::Kind::Unreadable:
-      text = "cannot read " + EscapedText(problem.path);
-      if (problem.error != 0) text += std::string(" (") + std::strerror(problem.error) + ")";
-      break;
-    case ContentProblem::Kind::Changed:
-      text = EscapedText(problem.path) + " changed while it was compared";
-      break;
-    case ContentProblem::Kind::Unmatched:
-      text = "contents of " + EscapedText(problem.path) +
-             " differ from every file of its name and size now";
-      break;
-  }
-  return text + ", left out";
-}
-
-ContentSets SplitByContents(const Group& run, const ComparisonLimits& limits) {
-  ContentSets result;
-  if (run.empty()) return result;
-  std::vector<std::string> paths;
-  paths.reserve(run.size());
-  for (const auto& record : run) paths.push_back(FullPath(record));
-  const ContentPartition partition = PartitionByContents(paths, SizeOf(run.front()), limits);
-  if (partition.stopped) {
-    result.stopped = true;
-    return result;
-  }
-  for (const auto& set : partition.sets) {
-    Group& group = result.groups.emplace_back();
-    for (const std::size_t index : set) group.push_back(run[index]);
-  }
-  for (const auto& fault : partition.faults) {
-    const auto kind = fault.kind == FileFault::Unreadable ? ContentProblem::Kind::Unreadable
-                                                          : ContentProblem::Kind::Changed;
-    result.problems.push_back({kind, paths[fault.index], fault.error});
-  }
-  for (const std::size_t index : partition.unmatched) {
-    result.problems.push_back({ContentProblem::Kind::Unmatched, paths[index], 0});
-  }
-  return result;
+  next_ = total_;
+  return false;
 }
 
 }  // namespace zwil::cli

@@ -1,61 +1,47 @@
-// Splitting the engine's result records into the groups zwil-cli prints.
+// Reading the engine's numbered sets: the files zwil-cli prints, set by set.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "file_comparison.h"
 #include "zwilscan.h"
 
 namespace zwil::cli {
 
-using Group = std::vector<DuplicatedFileInfo>;
+// One file of a set of duplicates.
+struct SetFile {
+  std::uint32_t set = 0;            // the engine's set number, from 1
+  std::string name;                 // as the directory listing gave it
+  std::string directory;            // the directory holding the file, of any length
+  std::int64_t size = 0;            // bytes; 0 when not read
+  std::uint64_t lastWriteTime = 0;  // 100-ns steps since 1601-01-01 UTC; 0 when not read
+};
+
+using Group = std::vector<SetFile>;
 
 // The directory joined with the name.
-std::string FullPath(const DuplicatedFileInfo& record);
+std::string FullPath(const SetFile& file);
 
-// The size of a record in bytes.
-std::uint64_t SizeOf(const DuplicatedFileInfo& record);
+using RecordCountFunction = std::int32_t (*)();
+using RecordGetFunction = std::int32_t (*)(std::int32_t, ZwilRecord*, char*, std::uint32_t);
 
-// True when two records belong to one run: one folded name, and for the size and content
-// criteria one size.
-bool InSameRun(const DuplicatedFileInfo& a, const DuplicatedFileInfo& b, Match match);
+// Reads the list of numbered sets through `count` and `get` (zwil_record_count and
+// zwil_record_get) one record at a time, each text in full however long; only the record read
+// last is held. A list that cannot be read (a search still running, no engine) reads as empty.
+class SetReader {
+ public:
+  SetReader(RecordCountFunction count, RecordGetFunction get);
 
-// Splits records into runs.
-std::vector<Group> SplitIntoRuns(const std::vector<DuplicatedFileInfo>& records, Match match);
+  // Fills `file` with the next record; false at the end of the list.
+  bool Next(SetFile& file);
 
-// A file of a run that is not in any set, and why.
-struct ContentProblem {
-  enum class Kind {
-    Unreadable,  // could not be opened or read
-    Changed,     // gave more or fewer bytes than its size, or is no longer a regular file
-    Unmatched,   // its contents differ from every other file of the run
-  };
-  Kind kind = Kind::Unreadable;
-  std::string path;
-  int error = 0;  // errno of an unreadable file
-
-  bool operator==(const ContentProblem&) const = default;
+ private:
+  RecordGetFunction get_;
+  std::int32_t total_ = 0;
+  std::int32_t next_ = 0;
+  std::vector<char> texts_;
 };
-
-// The problem as zwil-cli words it, the path escaped: "cannot read /a/b (Permission denied),
-// left out".
-std::string DescribeContentProblem(const ContentProblem& problem);
-
-struct ContentSets {
-  std::vector<Group> groups;
-  // Files left out: first those that could not be compared, then those that matched no other,
-  // each kind in the order of the run.
-  std::vector<ContentProblem> problems;
-  // The comparison was stopped: groups and problems are incomplete and not to be shown.
-  bool stopped = false;
-};
-
-// Splits a run into sets of byte-identical files (the records carry no checksum, so two sets
-// of one name and size can stand side by side), in the order of their first files. Each file
-// is read once; see PartitionByContents.
-ContentSets SplitByContents(const Group& run, const ComparisonLimits& limits = {});
 
 }  // namespace zwil::cli

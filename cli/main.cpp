@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "command_line.h"
-#include "content_sets.h"
 #include "duplicate_groups.h"
 #include "output_channel.h"
 #include "output_format.h"
@@ -31,15 +29,15 @@ namespace {
 
 using namespace zwil::cli;
 
-// Exit statuses besides 0 (done), 1 (done, with places or files that could not be searched or
-// compared) and 2 (usage).
+// Exit statuses besides 0 (done), 1 (done, with places or files that could not be searched,
+// listed by the engine's problems list) and 2 (usage).
 constexpr int kExitNoResults = 3;  // the search could not start, or the output was lost
 constexpr int kExitInterrupted = 130;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 // A Ctrl-C came.
 std::atomic<bool> interrupted{false};
-// True from the end of the search on: a Ctrl-C then also stops the comparison and the output.
+// True from the end of the search on: a Ctrl-C then stops the output.
 std::atomic<bool> writingResults{false};
 // The results are no longer wanted: a Ctrl-C after the search, or the output was lost.
 std::atomic<bool> stopResults{false};
@@ -67,21 +65,13 @@ bool StandardOutputIsOpen() {
   return !(::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF);
 }
 
-// Comparing contents keeps many files open: the soft limit is raised to the hard one, as far as
-// the system allows. Returns how many files the comparison may keep open.
-std::size_t RaiseOpenFileLimit() {
+// The engine's proof of equal contents keeps files open, as many as half the descriptors still
+// free allow: the soft limit is raised to the hard one, as far as the system allows.
+void RaiseOpenFileLimit() {
   rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
-  if (limit.rlim_cur < limit.rlim_max) {
-    rlimit raised = limit;
-    raised.rlim_cur = limit.rlim_max;
-    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-  }
-  // Some are left to the engine, the standard streams and the libraries.
-  constexpr rlim_t kReserved = 64;
-  constexpr rlim_t kMostUseful = 65536;
-  const rlim_t usable = limit.rlim_cur > kReserved ? limit.rlim_cur - kReserved : 0;
-  return static_cast<std::size_t>(std::clamp<rlim_t>(usable, 8, kMostUseful));
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -139,93 +129,31 @@ SearchEnd RunSearch(const Options& options, const std::vector<std::string>& dire
   return cancelled || interrupted.load() ? SearchEnd::Cancelled : SearchEnd::Completed;
 }
 
-// Hands out the result records one run at a time (a run: one folded name, and one size where
-// the criterion compares sizes), so that only one run is held in memory. Ends early when
-// `useRun` returns false.
-template <typename UseRun>
-void ForEachRun(Match match, UseRun useRun) {
-  if (ZwilGetDuplicatedFileInfoSize() <= 0) return;
-  Group run;
-  DuplicatedFileInfo record;
-  for (int status = ZwilGetFirstDuplicatedFileInfo(&record); status == 0;
-       status = ZwilGetNextDuplicatedFileInfo(&record)) {
-    if (!run.empty() && !InSameRun(run.front(), record, match)) {
-      if (!useRun(run)) return;
-      run.clear();
-    }
-    run.push_back(record);
-  }
-  if (!run.empty()) useRun(run);
-}
-
-// Hands out the result records one by one, saying which starts a new run, without holding
-// more than the record before. Ends early when `useRecord` returns false.
-template <typename UseRecord>
-void ForEachRecord(Match match, UseRecord useRecord) {
-  if (ZwilGetDuplicatedFileInfoSize() <= 0) return;
-  DuplicatedFileInfo buffers[2];
-  const DuplicatedFileInfo* previous = nullptr;
-  DuplicatedFileInfo* record = &buffers[0];
-  for (int status = ZwilGetFirstDuplicatedFileInfo(record); status == 0;
-       status = ZwilGetNextDuplicatedFileInfo(record)) {
-    if (!useRecord(*record, previous == nullptr || !InSameRun(*previous, *record, match))) return;
-    previous = record;
-    record = record == &buffers[0] ? &buffers[1] : &buffers[0];
-  }
-}
-
-struct WrittenResults {
-  int status = 0;    // 1 when a file could not be compared, else 0
-  bool cut = false;  // the results were no longer wanted before all were written
-};
-
-// Writes the results of the finished search.
-WrittenResults WriteResults(const Options& options, std::ostream& out, std::size_t mostOpenFiles) {
-  WrittenResults written;
+// Writes the results of the finished search: the engine's numbered sets, which under the
+// contents criterion it has proved byte for byte. Returns false when the results were no
+// longer wanted before all were written.
+bool WriteResults(const Options& options, std::ostream& out) {
   // Sizes and times are in the records when details were asked for or the criterion needs
   // sizes.
   GroupWriter writer(out, options.output, options.details,
-                     options.details || options.match != Match::Name);
+                     options.details || options.match != Match::Name, CurrentUtcOffsetSeconds());
   writer.Begin();
   const auto wanted = [&] {
     if (!out) stopResults.store(true);
-    if (stopResults.load()) written.cut = true;
-    return !written.cut;
+    return !stopResults.load();
   };
-  if (options.match == Match::Content) {
-    ComparisonLimits limits;
-    limits.mostOpenFiles = mostOpenFiles;
-    limits.stop = &stopResults;
-    // Comparing the bytes takes most of the time: the runs are compared on every core. Once
-    // the results are no longer wanted, nothing more is written: a run whose comparison was
-    // cut short would look complete.
-    ContentSetSplitter splitter(
-        std::thread::hardware_concurrency(), limits, [&](const ContentSets& sets) {
-          if (sets.stopped) written.cut = true;
-          if (!wanted()) return;
-          for (const Group& group : sets.groups) writer.Write(group);
-          for (const auto& problem : sets.problems) {
-            std::cerr << "zwil-cli: " << DescribeContentProblem(problem) << "\n";
-          }
-          if (!sets.problems.empty()) written.status = 1;
-        });
-    ForEachRun(options.match, [&](const Group& run) {
-      if (!wanted()) return false;
-      splitter.Add(run);
-      return true;
-    });
-  } else {
-    std::size_t count = 0;
-    ForEachRecord(options.match, [&](const DuplicatedFileInfo& record, bool startsRun) {
-      // The stop is looked at every so often: the records come quickly.
-      if (++count % 1024 == 0 && !wanted()) return false;
-      writer.WriteFile(record, startsRun);
-      return true;
-    });
-    if (wanted()) writer.Flush();
+  SetReader reader(zwil_record_count, zwil_record_get);
+  SetFile file;
+  std::size_t count = 0;
+  while (reader.Next(file)) {
+    // The stop is looked at every so often: the records come quickly.
+    if (++count % 1024 == 0 && !wanted()) return false;
+    writer.WriteFile(file);
   }
+  if (!wanted()) return false;
+  writer.Flush();
   out.flush();
-  return written;
+  return true;
 }
 
 }  // namespace
@@ -233,7 +161,7 @@ WrittenResults WriteResults(const Options& options, std::ostream& out, std::size
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::ios::sync_with_stdio(false);
-  const std::size_t mostOpenFiles = RaiseOpenFileLimit();
+  RaiseOpenFileLimit();
   if (!StandardOutputIsOpen()) {
     std::cerr << "zwil-cli: standard output is closed: the results would be lost\n";
     return kExitNoResults;
@@ -281,12 +209,12 @@ int main(int argc, char** argv) {
     std::cerr << "zwil-cli: the search could not be started\n";
     return kExitNoResults;
   }
-  // From here on a Ctrl-C stops the comparison and the output; after a cancelled search the
-  // handler is no longer installed, and a second Ctrl-C ends the program at once.
+  // From here on a Ctrl-C stops the output; after a cancelled search the handler is no longer
+  // installed, and a second Ctrl-C ends the program at once.
   writingResults.store(true);
   if (end == SearchEnd::Completed && interrupted.load()) stopResults.store(true);
-  const WrittenResults written = WriteResults(*options, out, mostOpenFiles);
-  int status = written.status;
+  const bool complete = WriteResults(*options, out);
+  int status = 0;
 
   const auto problems = ReadSearchProblems(zwil_problem_count, zwil_problem_get);
   ZwilDestroyObj();
@@ -305,7 +233,7 @@ int main(int argc, char** argv) {
                  "before the stop\n";
     return kExitInterrupted;
   }
-  if (written.cut && interrupted.load()) {
+  if (!complete && interrupted.load()) {
     std::cerr << "zwil-cli: cancelled; the groups above are only part of the results\n";
     return kExitInterrupted;
   }

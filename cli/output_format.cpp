@@ -1,6 +1,9 @@
 #include "output_format.h"
 
-#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
 
 namespace zwil::cli {
 namespace {
@@ -39,8 +42,41 @@ void AppendHexEscape(std::string& out, const char* prefix, unsigned value) {
   out += kHex[value & 0xF];
 }
 
-std::string_view Field(const char* field, std::size_t width) {
-  return std::string_view(field, ::strnlen(field, width));
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+// Days from 1601-01-01, day 0 of a file time, to 1970-01-01, day 0 of sys_days.
+constexpr std::int64_t kDaysFrom1601To1970 =
+    (std::chrono::sys_days{std::chrono::year{1970} / 1 / 1} -
+     std::chrono::sys_days{std::chrono::year{1601} / 1 / 1})
+        .count();
+// The first second, counted from 1601-01-01, without a date text: 30828-01-01 00:00.
+constexpr std::int64_t kEndSeconds = (std::chrono::sys_days{std::chrono::year{30828} / 1 / 1} -
+                                      std::chrono::sys_days{std::chrono::year{1601} / 1 / 1})
+                                         .count() *
+                                     kSecondsPerDay;
+
+// The seconds since 1601-01-01 of `fileTime` shifted by the offset, or -1 when that falls
+// outside the years a date text is written for.
+std::int64_t LocalSeconds(std::uint64_t fileTime, std::int64_t utcOffsetSeconds) {
+  // Below 2^61: fits the signed type.
+  const auto seconds = static_cast<std::int64_t>(fileTime / kTicksPerSecond);
+  if (utcOffsetSeconds > 0 && seconds > std::numeric_limits<std::int64_t>::max() - utcOffsetSeconds)
+    return -1;
+  const std::int64_t local = seconds + utcOffsetSeconds;  // `seconds` >= 0: no underflow
+  return local < 0 || local >= kEndSeconds ? -1 : local;
+}
+
+std::string LocalSecondsText(std::int64_t local) {
+  if (local < 0) return {};
+  const std::int64_t secondOfDay = local % kSecondsPerDay;
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{local / kSecondsPerDay - kDaysFrom1601To1970}}};
+  char text[64];
+  const int length = std::snprintf(
+      text, sizeof text, "%4.4d/%2.2d/%2.2d %2.2d:%2.2d", static_cast<int>(date.year()),
+      static_cast<int>(unsigned{date.month()}), static_cast<int>(unsigned{date.day()}),
+      static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60));
+  return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
 }  // namespace
@@ -138,16 +174,43 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-GroupWriter::GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead)
-    : out_(out), form_(form), details_(details), attributesRead_(attributesRead) {}
+std::string FileTimeText(std::uint64_t fileTime, std::int64_t utcOffsetSeconds) {
+  return LocalSecondsText(LocalSeconds(fileTime, utcOffsetSeconds));
+}
+
+std::int64_t CurrentUtcOffsetSeconds() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local;
+  if (::localtime_r(&now, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
+GroupWriter::GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead,
+                         std::int64_t utcOffsetSeconds)
+    : out_(out),
+      form_(form),
+      details_(details),
+      attributesRead_(attributesRead),
+      utcOffset_(utcOffsetSeconds) {}
 
 void GroupWriter::Begin() {
-  if (form_ == OutputForm::Csv) out_ << "group,name,directory,size,modified\r\n";
+  if (form_ == OutputForm::Csv) out_ << "set,name,directory,size,modified\r\n";
 }
 
 void GroupWriter::Write(const Group& group) {
-  for (std::size_t i = 0; i < group.size(); ++i) WriteFile(group[i], i == 0);
+  for (const SetFile& file : group) WriteFile(file);
   Flush();
+}
+
+const std::string& GroupWriter::TimeText(std::uint64_t fileTime) {
+  // Files of one set often share a minute: the text is made once for a run of them.
+  const std::int64_t local = LocalSeconds(fileTime, utcOffset_);
+  const std::int64_t minute = local < 0 ? -2 : local / 60;
+  if (minute != timeMinute_) {
+    timeMinute_ = minute;
+    timeText_ = LocalSecondsText(local);
+  }
+  return timeText_;
 }
 
 void GroupWriter::Flush() {
@@ -155,16 +218,19 @@ void GroupWriter::Flush() {
   text_.clear();
 }
 
-void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) {
-  if (startsGroup) {
-    number_ = std::to_string(++groupsWritten_);
-    if (form_ == OutputForm::Plain && groupsWritten_ > 1) text_ += '\n';
-    if (form_ == OutputForm::Null && groupsWritten_ > 1) text_ += '\0';
+void GroupWriter::WriteFile(const SetFile& file) {
+  if (!started_ || file.set != set_) {
+    if (form_ == OutputForm::Plain && started_) text_ += '\n';
+    if (form_ == OutputForm::Null && started_) text_ += '\0';
+    started_ = true;
+    set_ = file.set;
+    number_ = std::to_string(file.set);
   }
   const std::string& number = number_;
   std::string& text = text_;
-  const std::string_view name = Field(record.FileName, sizeof record.FileName);
-  const std::string_view directory = Field(record.Directory, sizeof record.Directory);
+  const std::string_view name = file.name;
+  const std::string_view directory = file.directory;
+  const std::string size = std::to_string(static_cast<std::uint64_t>(file.size));
   switch (form_) {
     case OutputForm::Plain:
       // The path as FullPath() gives it, escaped and appended in place.
@@ -173,9 +239,9 @@ void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) 
       AppendEscaped(text, name);
       if (details_) {
         text += '\t';
-        text += std::to_string(SizeOf(record));
+        text += size;
         text += '\t';
-        text += Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText);
+        text += TimeText(file.lastWriteTime);
       }
       text += '\n';
       break;
@@ -186,22 +252,15 @@ void GroupWriter::WriteFile(const DuplicatedFileInfo& record, bool startsGroup) 
       text += '\0';
       break;
     case OutputForm::Json:
-      text += "{\"group\":" + number + ",\"name\":" + JsonString(name) +
+      text += "{\"set\":" + number + ",\"name\":" + JsonString(name) +
               ",\"directory\":" + JsonString(directory) +
-              ",\"size\":" + (attributesRead_ ? std::to_string(SizeOf(record)) : "null") +
-              ",\"modified\":" +
-              (attributesRead_
-                   ? JsonString(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
-                   : "null") +
-              "}\n";
+              ",\"size\":" + (attributesRead_ ? size : "null") + ",\"modified\":" +
+              (attributesRead_ ? JsonString(TimeText(file.lastWriteTime)) : "null") + "}\n";
       break;
     case OutputForm::Csv:
       text += number + "," + CsvField(name) + "," + CsvField(directory) + "," +
-              (attributesRead_ ? std::to_string(SizeOf(record)) : "") + "," +
-              (attributesRead_
-                   ? CsvField(Field(record.LastWriteTimeText, sizeof record.LastWriteTimeText))
-                   : "") +
-              "\r\n";
+              (attributesRead_ ? size : "") + "," +
+              (attributesRead_ ? CsvField(TimeText(file.lastWriteTime)) : "") + "\r\n";
       break;
   }
   // Large output goes out in pieces of about this size.

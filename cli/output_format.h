@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,29 +33,45 @@ void AppendEscaped(std::string& out, std::string_view text);
 // comma, a quote, CR or LF; otherwise as it is. Bytes pass unchanged.
 std::string CsvField(std::string_view text);
 
-// Writes groups one after another in one output form.
+// A file time (100-ns steps since 1601-01-01 UTC) shifted by `utcOffsetSeconds` as
+// "YYYY/MM/DD hh:mm", the seconds dropped; empty when the shifted time falls before 1601 or
+// after the year 30827. The engine's result records write their times the same way.
+std::string FileTimeText(std::uint64_t fileTime, std::int64_t utcOffsetSeconds);
+
+// The offset of local time from UTC in force now, in seconds.
+std::int64_t CurrentUtcOffsetSeconds();
+
+// Writes the files of the sets one after another in one output form.
 class GroupWriter {
  public:
   // `details`: the plain form adds size and modification time to each path. `attributesRead`:
-  // the records carry sizes and times (else JSON gives null and CSV an empty field).
-  GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead);
+  // the records carry sizes and times (else JSON gives null and CSV an empty field). Times are
+  // written shifted by `utcOffsetSeconds`, one offset for the whole output.
+  GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead,
+              std::int64_t utcOffsetSeconds);
 
   // Starts the output (the CSV header).
   void Begin();
-  // Writes a group and flushes.
+  // Writes the files of a group and flushes.
   void Write(const Group& group);
-  // Writes one file, the first of a group when `startsGroup`; the text is gathered and goes
-  // out in large pieces, the rest with Flush().
-  void WriteFile(const DuplicatedFileInfo& record, bool startsGroup);
+  // Writes one file; a set number other than the last file's starts a group. The text is
+  // gathered and goes out in large pieces, the rest with Flush().
+  void WriteFile(const SetFile& file);
   void Flush();
 
  private:
+  const std::string& TimeText(std::uint64_t fileTime);
+
   std::ostream& out_;
   OutputForm form_;
   bool details_;
   bool attributesRead_;
-  std::size_t groupsWritten_ = 0;
-  std::string number_;  // the current group's number as text
+  std::int64_t utcOffset_;
+  bool started_ = false;          // a file was written
+  std::uint32_t set_ = 0;         // the set of the file written last
+  std::string number_;            // set_ as text
+  std::int64_t timeMinute_ = -1;  // the minute timeText_ shows, -1 for none yet
+  std::string timeText_;
   std::string text_;
 };
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "file_time_text.h"
+
 namespace zwil::cli {
 namespace {
 
@@ -95,23 +97,69 @@ TEST(CsvField, QuotesOnlyWhatRfc4180Requires) {
   for (const auto& [text, csv] : cases) EXPECT_EQ(CsvField(text), csv) << text;
 }
 
-DuplicatedFileInfo Record(const char* directory, const char* name, std::uint32_t size,
-                          const char* modified) {
-  DuplicatedFileInfo record{};
-  std::strncpy(record.Directory, directory, sizeof record.Directory - 1);
-  std::strncpy(record.FileName, name, sizeof record.FileName - 1);
-  std::strncpy(record.LastWriteTimeText, modified, sizeof record.LastWriteTimeText - 1);
-  record.SizeLow = size;
-  return record;
+// The file time of a second since 1970-01-01 UTC.
+std::uint64_t FileTime(std::int64_t unixSeconds) {
+  return static_cast<std::uint64_t>(unixSeconds + 11'644'473'600) * 10'000'000u;
+}
+
+TEST(FileTimeText, WritesTimesAsTheEnginesRecordsDo) {
+  // 30828-01-01 00:00 UTC, the first time without a text.
+  constexpr std::uint64_t kEnd = 9'223'149'888'000'000'000u;
+  const struct {
+    std::uint64_t time;
+    std::int64_t offset;
+    const char* text;  // nullptr: as the engine gives it
+  } cases[] = {
+      {FileTime(1715000000), 0, "2024/05/06 12:53"},
+      {FileTime(1715000000) + 9'999'999, 0, "2024/05/06 12:53"},  // seconds dropped
+      {FileTime(1715000000), 9 * 3600, "2024/05/06 21:53"},
+      {FileTime(1715000000), -(5 * 3600 + 30 * 60), "2024/05/06 07:23"},
+      {FileTime(951782400), 0, "2000/02/29 00:00"},
+      {FileTime(0), -1, "1969/12/31 23:59"},
+      {0, 0, "1601/01/01 00:00"},
+      {0, -60, ""},  // before 1601
+      {0, 3600, "1601/01/01 01:00"},
+      {kEnd - 1, 0, "30827/12/31 23:59"},
+      {kEnd, 0, ""},  // after the year 30827
+      {UINT64_MAX, 0, ""},
+      {UINT64_MAX, INT64_MAX, ""},
+      {0, INT64_MIN, ""},
+      {FileTime(1715000000), 1, nullptr},
+      {FileTime(-11'644'473'600 + 1), 3599, nullptr},
+  };
+  for (const auto& c : cases) {
+    char engine[20];
+    zwil::FormatFileTime(c.time, c.offset, engine);
+    const std::string text = FileTimeText(c.time, c.offset);
+    EXPECT_EQ(text, engine) << c.time << " " << c.offset;
+    if (c.text != nullptr) {
+      EXPECT_EQ(text, c.text) << c.time << " " << c.offset;
+    }
+  }
+  // The last minute with a text, and the first without.
+  for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{-3600}, std::int64_t{7200}}) {
+    for (std::uint64_t time = kEnd - 200'000'000'000u; time < kEnd + 200'000'000'000u;
+         time += 7'777'777'777u) {
+      char engine[20];
+      zwil::FormatFileTime(time, offset, engine);
+      EXPECT_EQ(FileTimeText(time, offset), engine) << time << " " << offset;
+    }
+  }
+}
+
+SetFile File(std::uint32_t set, const char* directory, const char* name, std::int64_t size,
+             std::uint64_t lastWriteTime) {
+  return {set, name, directory, size, lastWriteTime};
 }
 
 TEST(GroupWriter, NumbersGroupsInEveryForm) {
-  const Group first = {Record("/a", "x,1", 3, "2024/05/06 07:08"),
-                       Record("/b", "X,1", 3, "2024/05/06 07:09")};
-  const Group second = {Record("/c", "y", 0, ""), Record("/d", "y", 0, "")};
+  // Set numbers as the engine gives them; a time before 1601 has no text.
+  const Group first = {File(4, "/a", "x,1", 3, FileTime(1714979280)),
+                       File(4, "/b", "X,1", 3, FileTime(1714979340 + 59))};
+  const Group second = {File(5, "/c", "y", 0, 0), File(5, "/d", "y", 0, 0)};
   const auto written = [&](OutputForm form, bool details, bool attributesRead) {
     std::ostringstream out;
-    GroupWriter writer(out, form, details, attributesRead);
+    GroupWriter writer(out, form, details, attributesRead, -3600);
     writer.Begin();
     writer.Write(first);
     writer.Write(second);
@@ -119,44 +167,46 @@ TEST(GroupWriter, NumbersGroupsInEveryForm) {
   };
   EXPECT_EQ(written(OutputForm::Plain, false, false), "/a/x,1\n/b/X,1\n\n/c/y\n/d/y\n");
   EXPECT_EQ(written(OutputForm::Plain, true, true),
-            "/a/x,1\t3\t2024/05/06 07:08\n/b/X,1\t3\t2024/05/06 07:09\n\n/c/y\t0\t\n/d/y\t0\t\n");
+            "/a/x,1\t3\t2024/05/06 06:08\n/b/X,1\t3\t2024/05/06 06:09\n\n/c/y\t0\t\n/d/y\t0\t\n");
   EXPECT_EQ(written(OutputForm::Json, false, true),
-            "{\"group\":1,\"name\":\"x,1\",\"directory\":\"/a\",\"size\":3,"
-            "\"modified\":\"2024/05/06 07:08\"}\n"
-            "{\"group\":1,\"name\":\"X,1\",\"directory\":\"/b\",\"size\":3,"
-            "\"modified\":\"2024/05/06 07:09\"}\n"
-            "{\"group\":2,\"name\":\"y\",\"directory\":\"/c\",\"size\":0,\"modified\":\"\"}\n"
-            "{\"group\":2,\"name\":\"y\",\"directory\":\"/d\",\"size\":0,\"modified\":\"\"}\n");
+            "{\"set\":4,\"name\":\"x,1\",\"directory\":\"/a\",\"size\":3,"
+            "\"modified\":\"2024/05/06 06:08\"}\n"
+            "{\"set\":4,\"name\":\"X,1\",\"directory\":\"/b\",\"size\":3,"
+            "\"modified\":\"2024/05/06 06:09\"}\n"
+            "{\"set\":5,\"name\":\"y\",\"directory\":\"/c\",\"size\":0,\"modified\":\"\"}\n"
+            "{\"set\":5,\"name\":\"y\",\"directory\":\"/d\",\"size\":0,\"modified\":\"\"}\n");
   // Without attributes the size and time are unknown, not zero.
   const std::string json = written(OutputForm::Json, false, false);
-  EXPECT_NE(json.find("{\"group\":2,\"name\":\"y\",\"directory\":\"/c\",\"size\":null,"
+  EXPECT_NE(json.find("{\"set\":5,\"name\":\"y\",\"directory\":\"/c\",\"size\":null,"
                       "\"modified\":null}\n"),
             std::string::npos)
       << json;
   EXPECT_EQ(written(OutputForm::Csv, false, true),
-            "group,name,directory,size,modified\r\n"
-            "1,\"x,1\",/a,3,2024/05/06 07:08\r\n"
-            "1,\"X,1\",/b,3,2024/05/06 07:09\r\n"
-            "2,y,/c,0,\r\n"
-            "2,y,/d,0,\r\n");
+            "set,name,directory,size,modified\r\n"
+            "4,\"x,1\",/a,3,2024/05/06 06:08\r\n"
+            "4,\"X,1\",/b,3,2024/05/06 06:09\r\n"
+            "5,y,/c,0,\r\n"
+            "5,y,/d,0,\r\n");
   // A NUL after each path and an empty field between groups; nothing escaped.
   EXPECT_EQ(written(OutputForm::Null, false, false),
             std::string("/a/x,1\0/b/X,1\0\0/c/y\0/d/y\0", 25));
   EXPECT_EQ(written(OutputForm::Csv, false, false),
-            "group,name,directory,size,modified\r\n1,\"x,1\",/a,,\r\n1,\"X,1\",/b,,\r\n"
-            "2,y,/c,,\r\n2,y,/d,,\r\n");
+            "set,name,directory,size,modified\r\n4,\"x,1\",/a,,\r\n4,\"X,1\",/b,,\r\n"
+            "5,y,/c,,\r\n5,y,/d,,\r\n");
 }
 
 TEST(GroupWriter, NamesCannotForgeLinesOrGroupsInThePlainForm) {
   // A name with two line breaks in two directories would otherwise print a blank line, as if a
   // group ended, and a bare "report.doc" line.
-  const Group group = {Record("/a", "y\n\nreport.doc", 1, "t"),
-                       Record("/b\\c\t", "y\n\nreport.doc", 1, "t")};
+  const Group group = {File(1, "/a", "y\n\nreport.doc", 1, 0),
+                       File(1, "/b\\c\t", "y\n\nreport.doc", 1, 0)};
   std::ostringstream plain;
-  GroupWriter(plain, OutputForm::Plain, true, true).Write(group);
-  EXPECT_EQ(plain.str(), "/a/y\\n\\nreport.doc\t1\tt\n/b\\\\c\\t/y\\n\\nreport.doc\t1\tt\n");
+  GroupWriter(plain, OutputForm::Plain, true, true, 0).Write(group);
+  EXPECT_EQ(plain.str(),
+            "/a/y\\n\\nreport.doc\t1\t1601/01/01 00:00\n"
+            "/b\\\\c\\t/y\\n\\nreport.doc\t1\t1601/01/01 00:00\n");
   std::ostringstream null;
-  GroupWriter(null, OutputForm::Null, false, false).Write(group);
+  GroupWriter(null, OutputForm::Null, false, false, 0).Write(group);
   EXPECT_EQ(null.str(), std::string("/a/y\n\nreport.doc\0/b\\c\t/y\n\nreport.doc\0", 37));
 }
 

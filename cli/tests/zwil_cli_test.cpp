@@ -160,7 +160,7 @@ TEST(ZwilCli, JsonAndCsvCarryAwkwardNamesWhole) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   const std::string jsonName = "\"say \\\"hi\\\",\\ncaf\\udce9\"";
-  const std::string prefix = "{\"group\":1,\"name\":" + jsonName + ",\"directory\":";
+  const std::string prefix = "{\"set\":1,\"name\":" + jsonName + ",\"directory\":";
   // The two files come in the order the directory listing gave them.
   std::vector<std::string> lines;
   std::istringstream text(outcome.out);
@@ -177,7 +177,7 @@ TEST(ZwilCli, JsonAndCsvCarryAwkwardNamesWhole) {
 
   outcome = RunCli(tree, {"--csv", tree.Root()});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  const std::string header = "group,name,directory,size,modified\r\n";
+  const std::string header = "set,name,directory,size,modified\r\n";
   const std::string row = "1,\"say \"\"hi\"\",\ncaf\xe9\",";
   EXPECT_EQ(outcome.out.substr(0, header.size()), header);
   EXPECT_EQ(outcome.out.size(), header.size() + 2 * (row.size() + tree.Path("a").size() + 4));
@@ -414,33 +414,95 @@ std::vector<std::string> OpenFiles(pid_t pid) {
   return paths;
 }
 
-TEST(ZwilCli, CtrlCDuringTheByteComparisonStopsItWithoutAResult) {
-  // Two large files of one name and size (sparse: they take no disk space), compared byte by
-  // byte after the search. Reading them takes seconds.
+TEST(ZwilCli, CtrlCDuringTheProofStopsItWithoutAResult) {
+  // Two large files of one name and size (sparse: they take no disk space), which the engine
+  // proves byte for byte once it has their checksums, while the search is still running.
+  // Reading them takes seconds.
   TempTree tree;
   const std::string a = tree.File("a/disk.img");
   const std::string b = tree.File("b/disk.img");
   for (const auto& path : {a, b}) ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 30), 0);
   CliRun run(tree, {"--match", "content", "--quiet", tree.Root()});
-  // The engine checksums one file after the other; zwil-cli's comparison reads both at once.
+  // The engine checksums one file after the other; its proof reads both at once.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  bool comparing = false;
-  while (!comparing && !run.Ended() && std::chrono::steady_clock::now() < give_up) {
+  bool proving = false;
+  while (!proving && !run.Ended() && std::chrono::steady_clock::now() < give_up) {
     const auto open = OpenFiles(run.Pid());
-    comparing =
+    proving =
         std::count(open.begin(), open.end(), a) + std::count(open.begin(), open.end(), b) == 2;
-    if (!comparing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!proving) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_TRUE(comparing) << "the comparison was not seen";
+  ASSERT_TRUE(proving) << "the proof was not seen";
   const auto interrupted = std::chrono::steady_clock::now();
   ::kill(run.Pid(), SIGINT);
   const Outcome outcome = run.Wait();
   const auto took = std::chrono::steady_clock::now() - interrupted;
   EXPECT_EQ(outcome.status, 130) << outcome.err;
-  EXPECT_EQ(outcome.out, "");  // a group not compared to its end is not printed
-  EXPECT_EQ(outcome.err, "zwil-cli: cancelled; the groups above are only part of the results\n");
-  // Generous: the stop comes within a block read; the whole comparison takes seconds.
+  EXPECT_EQ(outcome.out, "");  // a set not proved to its end is not printed
+  EXPECT_EQ(outcome.err,
+            "zwil-cli: search cancelled; the groups above are among the files met before the "
+            "stop\n");
+  // Generous: the stop comes within a block read; the whole proof takes seconds.
   EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+// `bytes` with the CRC-32 polynomial (33 bits, in the reflected order zlib uses) added at byte
+// `offset`: other contents of the same length and the same CRC-32.
+std::string WithSameChecksum(std::string bytes, std::size_t offset) {
+  const unsigned char polynomial[] = {0x41, 0x06, 0x71, 0xdb, 0x01};
+  for (std::size_t i = 0; i < sizeof polynomial; ++i) {
+    bytes[offset + i] = static_cast<char>(bytes[offset + i] ^ polynomial[i]);
+  }
+  return bytes;
+}
+
+TEST(ZwilCli, ContentCriterionPrintsTheProvedSetsNumberedAlikeInJsonAndCsv) {
+  // Three contents of one name, size and checksum: two of them twice, one alone; and a file of
+  // that name and size whose checksum differs.
+  const std::string p(64, 'p');
+  const std::string q = WithSameChecksum(p, 0);
+  const std::string r = WithSameChecksum(p, 20);
+  TempTree tree;
+  tree.File("a/x.bin", p);
+  tree.File("b/x.bin", q);
+  tree.File("c/x.bin", p);
+  tree.File("d/x.bin", r);
+  tree.File("e/x.bin", q);
+  tree.File("f/x.bin", std::string(64, 'f'));
+  // The set number of each file printed, as "number path".
+  const auto setsOf = [&](const std::string& form) {
+    const Outcome outcome = RunCli(tree, {"--match", "content", form, "--quiet", tree.Root()});
+    EXPECT_EQ(outcome.status, 0) << form << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "") << form;
+    std::vector<std::string> files;
+    for (const auto& line : Lines(outcome.out)) {
+      std::string number;
+      std::string directory;
+      if (form == "--json") {
+        number = line.substr(7, line.find(',') - 7);  // {"set":N,
+        const std::size_t at = line.find("\"directory\":\"") + 13;
+        directory = line.substr(at, line.find('"', at) - at);
+      } else if (!line.starts_with("set,")) {
+        number = line.substr(0, line.find(','));
+        const std::size_t at = line.find(",x.bin,") + 7;
+        directory = line.substr(at, line.find(',', at) - at);
+      } else {
+        continue;
+      }
+      files.push_back(number + " " + directory.substr(tree.Root().size() + 1));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto json = setsOf("--json");
+  EXPECT_EQ(setsOf("--csv"), json);
+  // Set 1 is whichever the engine proved first.
+  const bool pFirst = !json.empty() && json[0].ends_with(" a");
+  const std::string pSet = pFirst ? "1" : "2";
+  const std::string qSet = pFirst ? "2" : "1";
+  auto expected = std::vector<std::string>{pSet + " a", pSet + " c", qSet + " b", qSet + " e"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(json, expected);
 }
 
 TEST(ZwilCli, RaisesItsOpenFileLimitToTheHardLimit) {
