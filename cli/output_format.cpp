@@ -1,7 +1,14 @@
 #include "output_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -126,14 +133,46 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+// Bytes that may need escaping: controls, DEL, the backslash, and the first byte of a UTF-8
+// C1 control.
+constexpr std::array<bool, 256> kMayNeedEscaping = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 0x20; ++byte) table[byte] = true;
+  table[0x7F] = table['\\'] = table[0xC2] = true;
+  return table;
+}();
+
+// The index of the first byte from `i` on that may need escaping, or a point in the last 15
+// bytes from which the caller looks byte by byte. Most paths hold no such byte, so they are
+// scanned sixteen bytes at a time.
+std::size_t SkipPlainBytes(const unsigned char* bytes, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i c1Lead = _mm_set1_epi8(static_cast<char>(0xC2));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
+    const __m128i other =
+        _mm_or_si128(_mm_cmpeq_epi8(v, del),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, c1Lead)));
+    const int found = _mm_movemask_epi8(_mm_or_si128(control, other));
+    if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(found));
+  }
+#endif
+  return i;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t copied = 0;  // bytes of `text` already in `out`
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = SkipPlainBytes(bytes, 0, text.size()); i < text.size(); ++i) {
     const unsigned char byte = bytes[i];
+    if (!kMayNeedEscaping[byte]) continue;
     const bool c1 =
         byte == 0xC2 && i + 1 < text.size() && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9F;
-    if (byte >= 0x20 && byte != 0x7F && byte != '\\' && !c1) continue;
+    if (byte == 0xC2 && !c1) continue;
     out.append(text.substr(copied, i - copied));
     switch (byte) {
       case '\\':

@@ -62,6 +62,11 @@ TEST(EscapedText, EscapesWhatATerminalWouldObeyAndReadsBackExactly) {
        "\\xc2\\x9b31m"},                                             // CSI as a UTF-8 C1 control
       {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // C1 ends at U+009F
       {"議事録 caf\xe9 \xc2", "議事録 caf\xe9 \xc2"},                // other bytes pass
+      // Long plain runs before and between the bytes to escape, one across 16 bytes.
+      {std::string(31, 'a') + "\n" + std::string(40, 'b'),
+       std::string(31, 'a') + "\\n" + std::string(40, 'b')},
+      {std::string(15, 'a') + "\xc2\x85" + std::string(20, 'c') + "\\",
+       std::string(15, 'a') + "\\xc2\\x85" + std::string(20, 'c') + "\\\\"},
   };
   for (const auto& [text, escaped] : cases) {
     EXPECT_EQ(EscapedText(text), escaped) << text;
