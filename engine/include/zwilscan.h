@@ -273,7 +273,18 @@ ZWILSCAN_API int32_t zwil_problem_get(int32_t index, ZwilProblem* problem, char*
  *
  * Results and threads as for the problems list above: ZWIL_E_BUSY from the return of
  * ZwilExecFileSearch until ZwilIsActive gives 0, ERR_NO_ENGINE without an engine; any thread may
- * read the list, and since every record is read by its index there is no cursor to share. */
+ * read the list, and since every record is read by its index there is no cursor to share.
+ *
+ * Reading the list once the search has ended:
+ *
+ *   char texts[8192];  (name NUL folded name NUL directory NUL)
+ *   for (int32_t i = 0, n = zwil_record_count(); i < n; ++i) {
+ *     ZwilRecord r = {.StructSize = sizeof r};
+ *     if (zwil_record_get(i, &r, texts, sizeof texts) != ZWIL_OK) continue;  (SPACE: grow)
+ *     const char* directory = texts + r.NameLength + r.FoldedNameLength + 2;
+ *     printf("%u %s/%s\n", r.SetNumber, directory, texts);
+ *   }
+ */
 
 /* One file of the list. The caller sets StructSize to sizeof(ZwilRecord) before each call; the
  * library fills the fields that fit in that size. */
