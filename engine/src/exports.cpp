@@ -88,8 +88,9 @@ std::int32_t CopySetRecord(const std::vector<zwil::SearchEngine::SetRecord>& rec
   if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return ZWIL_E_RANGE;
   const zwil::SearchEngine::SetRecord& found = records[static_cast<std::size_t>(index)];
   const zwil::FileEntry& entry = *found.Entry;
-  const std::size_t nameLength = std::strlen(entry.FileName);
-  const std::size_t foldedLength = std::strlen(entry.FoldedName);
+  // Names come from the search's name table, which keeps their lengths.
+  const std::size_t nameLength = zwil::NameTable::ViewOf(entry.FileName).size();
+  const std::size_t foldedLength = zwil::NameTable::ViewOf(entry.FoldedName).size();
   const std::size_t directoryLength = std::strlen(entry.Directory);
   ZwilRecord filled{};
   filled.StructSize = std::min<std::uint32_t>(record.StructSize, sizeof filled);

@@ -19,6 +19,19 @@ void SearchEngine::ClearSetRecords() {
 
 void SearchEngine::BuildSetRecords() {
   ClearSetRecords();
+  if (SearchKind == 1 && CompareMode != 2) {
+    // Nothing to prove: the results in record order are the list, numbered run by run.
+    setRecords_.reserve(Results.size());
+    for (std::size_t i = 0; i < Results.size(); ++i) {
+      const FileEntry& entry = *Results[i];
+      if (i == 0 || CompareFoldedNames(*Results[i - 1], entry) != 0 ||
+          !IsSameBeyondName(*Results[i - 1], entry)) {
+        ++setCount_;
+      }
+      setRecords_.push_back({&entry, setCount_});
+    }
+    return;
+  }
   std::vector<std::vector<const FileEntry*>> sets;
   if (SearchKind == 1) {
     // The results are in record order: a set is a run of files that group together.
