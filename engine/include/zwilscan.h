@@ -9,7 +9,7 @@
  *
  * Every function returns a 32-bit integer and never throws. Texts are NUL-terminated byte
  * strings in the process locale's character set; paths are at most ZWIL_MAX_PATH bytes with the
- * terminator.
+ * terminator (zwil_set_any_path_length lifts that limit for the zwil_* functions).
  *
  * Threads. Any thread may call any function at any time; the engine is never released under a
  * call that uses it. Calls that change the engine (the busy-guarded controls) and the result
@@ -205,8 +205,9 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 
 /* The version of this interface: ZWIL_INTERFACE_VERSION of the header the library was built
  * with. Later versions add functions and append fields to records, never change them.
- * Version 2 added the numbered sets (zwil_record_count, zwil_set_count, zwil_record_get). */
-#define ZWIL_INTERFACE_VERSION 2
+ * Version 2 added the numbered sets (zwil_record_count, zwil_set_count, zwil_record_get);
+ * version 3 added paths of any length (zwil_set_any_path_length). */
+#define ZWIL_INTERFACE_VERSION 3
 
 /* Result codes of the zwil_* functions. */
 #define ZWIL_E_BUSY (-2)     /* a search is running; ask again when ZwilIsActive gives 0 */
@@ -217,7 +218,8 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 /* What failed (ZwilProblem.Kind). */
 #define ZWIL_PROBLEM_OPEN_DIRECTORY 1  /* a root or directory could not be opened for listing */
 #define ZWIL_PROBLEM_READ_DIRECTORY 2  /* a listing failed part-way: entries after it were lost */
-#define ZWIL_PROBLEM_PATH_TOO_LONG 3   /* a directory or file path over ZWIL_MAX_PATH: not taken */
+#define ZWIL_PROBLEM_PATH_TOO_LONG 3   /* a path over ZWIL_MAX_PATH, or a directory more than
+                                          2048 levels below its root: not taken */
 #define ZWIL_PROBLEM_READ_ATTRIBUTES 4 /* a file's size and times could not be read */
 #define ZWIL_PROBLEM_READ_CONTENTS 5   /* a file's contents could not be read whole */
 #define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size */
@@ -247,6 +249,28 @@ ZWILSCAN_API int32_t zwil_problem_count(void);
  * while a search runs. */
 ZWILSCAN_API int32_t zwil_problem_get(int32_t index, ZwilProblem* problem, char* path,
                                       uint32_t path_size);
+
+/* ==== Paths of any length =================================================================
+ *
+ * By default a search leaves out every directory and file whose path does not fit
+ * ZWIL_MAX_PATH bytes and lists it as ZWIL_PROBLEM_PATH_TOO_LONG. A caller that reads the
+ * results through the numbered sets below may ask for every path instead: each directory is
+ * then opened relative to its parent and each file relative to a directory, so that no length
+ * of the whole path stops the walk, the checksums or the byte comparison (only the walk's
+ * depth is bounded, at 2048 directories below a root).
+ *
+ * The setting holds for the engine's next searches until it is changed; a new engine starts
+ * without it. While it is on, the records of ZwilGet*DuplicatedFileInfo and of the callback
+ * keep their fixed fields: a record whose directory does not fit its Directory field has that
+ * field empty (a shortened path would name another directory), so such a file is read through
+ * zwil_record_get. The live records (ZwilGetCurrentSearchResult, ZwilGetCurrentSearchInfo)
+ * show the start of a path that does not fit.
+ */
+
+/* 1 takes paths of any length in the searches that follow, 0 (the default) leaves out paths
+ * over ZWIL_MAX_PATH. ZWIL_OK; ZWIL_E_ARGUMENT for another value, ZWIL_E_BUSY while a search
+ * runs (until ZwilIsActive gives 0), ERR_NO_ENGINE without an engine. */
+ZWILSCAN_API int32_t zwil_set_any_path_length(int32_t enabled);
 
 /* ==== The numbered sets: the duplicates of the last search, set by set =====================
  *

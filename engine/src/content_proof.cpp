@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "descriptor_retry.h"
+#include "platform/anchored_path.h"
 
 namespace zwil {
 namespace {
@@ -63,7 +64,10 @@ class SystemFile final : public ProofFile {
 
  private:
   bool Open(ProofFault& fault, int& error) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const platform::AnchoredPath at(path_.c_str());
+    fd_ = at.Error() != 0 ? (errno = at.Error(), -1)
+                         : ::openat(at.Directory(), at.Rest(),
+                                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
       fault = ProofFault::Unreadable;
       error = errno;

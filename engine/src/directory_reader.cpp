@@ -5,16 +5,17 @@
 #include <utility>
 
 #include "descriptor_retry.h"
-
+#include "file_path.h"
 #include "hash_combine.h"
 
 namespace zwil {
 namespace {
 
-std::string JoinedPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  return path.append(name);
+// Whether the pattern that names the directory's files, `path` with "/*.*", fits a
+// PathBuffer. Kept out of line, so that the buffer is not part of each level of the walk.
+[[gnu::noinline]] bool PatternFits(std::string_view path) {
+  platform::PathBuffer pattern = {};
+  return platform::JoinPath(pattern, path, "*.*");
 }
 
 }  // namespace
@@ -26,9 +27,10 @@ std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryI
 DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take,
                                  EmitSegment emit, WaitForSearchThread waitForSearchThread,
-                                 std::size_t listingBudget)
+                                 std::size_t listingBudget, bool anyPathLength)
     : abortRequested_(abortRequested),
       readsAttributes_(readsAttributes),
+      anyPathLength_(anyPathLength),
       searchThreadIsBehind_(std::move(searchThreadIsBehind)),
       take_(std::move(take)),
       emit_(std::move(emit)),
@@ -110,8 +112,9 @@ bool DirectoryReader::EmitFiles() {
 
 bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
                                     const platform::DirectoryListing* parent, const char* name) {
-  platform::PathBuffer pattern = {};
-  if (!platform::JoinPath(pattern, path, "*.*")) return EmitPathTooLong(depth, path);
+  if (depth > kMostDepth || (!anyPathLength_ && !PatternFits(path))) {
+    return EmitPathTooLong(depth, path);
+  }
 
   auto enter = take_();
   enter->Reset(WalkSegment::Kind::EnterDirectory, depth);
@@ -132,13 +135,12 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
   files_->Reset(WalkSegment::Kind::Files, depth);
   files_->Listing = listing;
   platform::DirectoryEntry entry;
+  std::string child;
   bool going = true;
   while (going && listing->Next(entry)) {
     if (entry.Kind == platform::EntryKind::Directory) {
-      platform::PathBuffer child = {};
-      going = EmitFiles() && (platform::JoinPath(child, path, entry.Name)
-                                  ? WalkDirectory(child, depth + 1, listing.get(), entry.Name)
-                                  : EmitPathTooLong(depth + 1, JoinedPath(path, entry.Name)));
+      going = EmitFiles() && WalkDirectory(JoinFilePath(child, path, entry.Name), depth + 1,
+                                           listing.get(), entry.Name);
     } else if (entry.Kind == platform::EntryKind::RegularFile) {
       ListedFile& file = files_->Files.emplace_back();
       const std::string_view name(entry.Name);

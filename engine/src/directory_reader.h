@@ -36,12 +36,19 @@ class DirectoryReader {
   // that the listings they kept open are closed.
   using WaitForSearchThread = std::function<void()>;
 
+  // The walk goes no deeper than this many directories below a root: each level holds a
+  // listing open and a frame of the walk's stack.
+  static constexpr int kMostDepth = 2048;
+
   // With `readsAttributes`, each file's attributes are read, by the reader or, for the files
   // the reader leaves, by the search thread. At most `listingBudget` listings are kept open at
-  // once where the walk allows it (the directories being listed always stay open).
+  // once where the walk allows it (the directories being listed always stay open). Without
+  // `anyPathLength`, a directory whose path with "/*.*" would not fit a PathBuffer is not
+  // entered.
   DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                   SearchThreadIsBehind searchThreadIsBehind, TakeSegment take, EmitSegment emit,
-                  WaitForSearchThread waitForSearchThread, std::size_t listingBudget);
+                  WaitForSearchThread waitForSearchThread, std::size_t listingBudget,
+                  bool anyPathLength = false);
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
@@ -67,6 +74,7 @@ class DirectoryReader {
 
   const std::atomic<bool>& abortRequested_;
   const bool readsAttributes_;
+  const bool anyPathLength_;
   SearchThreadIsBehind searchThreadIsBehind_;
   TakeSegment take_;
   EmitSegment emit_;

@@ -10,6 +10,7 @@
 
 #include "debug_output.h"
 #include "directory_reader.h"
+#include "file_path.h"
 #include "platform/descriptor_limit.h"
 #include "search_engine.h"
 #include "segment_queue.h"
@@ -90,7 +91,7 @@ void SearchEngine::WalkRoots() {
       AbortRequested, readsAttributes, [&] { return queue.IsMostlyFull(); },
       [&] { return queue.Take(); },
       [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); },
-      [&] { queue.WaitUntilDrained(); }, listingBudget);
+      [&] { queue.WaitUntilDrained(); }, listingBudget, anyPathLength_);
   std::thread thread;
   try {
     if (failNextReaderStart_.exchange(false)) {
@@ -111,7 +112,7 @@ void SearchEngine::WalkRoots() {
         AbortRequested, readsAttributes, [] { return false; },
         [] { return std::make_unique<WalkSegment>(); },
         [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); }, [] {},
-        listingBudget);
+        listingBudget, anyPathLength_);
     inlineReader.Walk(SearchDirectories);
     return;
   }
@@ -150,9 +151,7 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
         walk.SkippedDepth = segment.Depth;
         return true;
       }
-      platform::PathBuffer pattern = {};
-      platform::JoinPath(pattern, base, "*.*");
-      SetSearchPath(pattern);
+      SetSearchPath(JoinFilePath(filePath_, base, "*.*"));
       walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
       walk.Bases.back() = std::string_view(base, segment.Path().size());
       return true;
@@ -172,8 +171,8 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
   CountFile();
-  platform::PathBuffer fullPath;
-  if (!platform::JoinPath(fullPath, directory, nameView)) {
+  const std::string_view fullPath = JoinFilePath(filePath_, directory, nameView);
+  if (!anyPathLength_ && fullPath.size() >= platform::kMaxPath) {
     DebugOutput("zwilscan::File path too long, not taken");
     problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
     return;
@@ -203,7 +202,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
         taken = CompareMode == 0;
       }
       if (taken && CompareMode == 2)
-        firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, fullPath);
+        firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, filePath_.c_str());
     }
     FileEntry* stored = taken ? InsertFile(entry) : nullptr;
     // The first file of its name and size waits for a second one.
@@ -232,12 +231,12 @@ void SearchEngine::CountFile() {
   ++Progress.FileCount;
 }
 
-void SearchEngine::SetSearchPath(const char* pattern) {
+void SearchEngine::SetSearchPath(std::string_view pattern) {
   std::lock_guard lock(liveRecordsMutex_);
   CopyField(Progress.SearchPath, pattern);
 }
 
-void SearchEngine::PublishCurrentFile(std::string_view name, const char* fullPath) {
+void SearchEngine::PublishCurrentFile(std::string_view name, std::string_view fullPath) {
   // Only the name and the path are ever written into the record, so its other bytes stay
   // zero; of these two fields only what the last file wrote needs clearing.
   std::lock_guard lock(liveRecordsMutex_);

@@ -9,6 +9,7 @@
 
 #include "debug_output.h"
 #include "descriptor_retry.h"
+#include "file_path.h"
 #include "record_sort.h"
 #include "result_records.h"
 #include "search_engine.h"
@@ -72,9 +73,10 @@ void SearchEngine::ComputeChecksum(FileEntry& entry, const char* fullPath) {
 
 void SearchEngine::ComputePendingChecksum(FileEntry& waiting) {
   const RecordKey oldKey = KeyOf(waiting);
-  platform::PathBuffer path = {};
-  if (platform::JoinPath(path, waiting.Directory, waiting.FileName)) {
-    ComputeChecksum(waiting, path);
+  std::string path;
+  if (const std::string_view joined = JoinFilePath(path, waiting.Directory, waiting.FileName);
+      anyPathLength_ || joined.size() < platform::kMaxPath) {
+    ComputeChecksum(waiting, path.c_str());
   } else {
     waiting.Crc = 0xFFFFFFFFu;
     waiting.ChecksumFailed = true;

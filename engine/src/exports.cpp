@@ -250,6 +250,15 @@ std::int32_t zwil_interface_version(void) {
   return ZWIL_INTERFACE_VERSION;
 }
 
+std::int32_t zwil_set_any_path_length(std::int32_t enabled) {
+  return Controlled(ERR_NO_ENGINE, [=](zwil::SearchEngine& e) {
+    if (enabled != 0 && enabled != 1) return ZWIL_E_ARGUMENT;
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    e.SetAnyPathLength(enabled != 0);
+    return ZWIL_OK;
+  });
+}
+
 std::int32_t zwil_problem_count(void) {
   return Controlled(ERR_NO_ENGINE, [](zwil::SearchEngine& e) {
     if (e.IsActive()) return ZWIL_E_BUSY;

@@ -15,6 +15,16 @@ void CopyText(char (&field)[Width], const char* text) {
   if (text != nullptr) std::memcpy(field, text, ::strnlen(text, Width - 1));
 }
 
+// Copies a directory that fits the field whole; one that does not (met in a search that takes
+// paths of any length) leaves the field empty, since a shortened path would name another
+// directory.
+template <std::size_t Width>
+void CopyWholeText(char (&field)[Width], const char* text) {
+  if (text == nullptr) return;
+  const std::size_t length = ::strnlen(text, Width);
+  if (length < Width) std::memcpy(field, text, length);
+}
+
 }  // namespace
 
 void RecordBuilder::FormatTime(TimeText& cache, std::uint64_t time, std::int64_t offset,
@@ -53,7 +63,7 @@ void RecordBuilder::BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileE
   std::memset(&out, 0, sizeof out);
   CopyText(out.FileName, entry.FileName);
   CopyText(out.FoldedName, entry.FoldedName);
-  CopyText(out.Directory, entry.Directory);
+  CopyWholeText(out.Directory, entry.Directory);
   // One offset for the three times, so that they agree even across a change of the offset.
   const std::int64_t offset = UtcOffsetNow();
   FormatTime(creation_, entry.Times.CreationTime, offset, out.CreationTimeText);

@@ -51,6 +51,9 @@ class SearchEngine {
   void AddSearchExtension(const char* extension);
   void ClearSearchExtension() { Extensions.Clear(); }
   void SetExtensionSearchType(std::int32_t type) { ExtensionSearchType.store(type); }
+  // Whether the next searches take paths of any length (walked relative to each parent) or
+  // leave out what does not fit a PathBuffer. Set it between searches only.
+  void SetAnyPathLength(bool on) { anyPathLength_ = on; }
   // Starts the search thread; false when it could not be started.
   bool ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
                       SearchCallback callback);
@@ -176,8 +179,8 @@ class SearchEngine {
       const std::vector<std::vector<const FileEntry*>>& groups);
   void ClearSetRecords();
   void ReportToCallback(const FileEntry& entry);
-  void PublishCurrentFile(std::string_view name, const char* fullPath);
-  void SetSearchPath(const char* pattern);
+  void PublishCurrentFile(std::string_view name, std::string_view fullPath);
+  void SetSearchPath(std::string_view pattern);
   void CountFile();
   void JoinFinishedThread();
 
@@ -217,6 +220,9 @@ class SearchEngine {
   // the names.
   bool entriesDifferBeyondName_ = false;
   WalkState walkState_;
+  bool anyPathLength_ = false;
+  // The path of the file or pattern the search thread works on, reused from file to file.
+  std::string filePath_;
   // Contents criterion: the first file of each folded name and size, checksummed only once a
   // second one arrives.
   std::unordered_map<NameSizeKey, PendingChecksum, NameSizeKeyHash> pendingChecksums_;

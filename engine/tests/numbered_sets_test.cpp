@@ -14,6 +14,7 @@
 
 #include "support/engine_fixture.h"
 #include "support/fake_proof_files.h"
+#include "support/search_lists.h"
 
 namespace zwil::testing {
 namespace {
@@ -21,40 +22,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-struct SetFile {
-  std::uint32_t Set;
-  std::string Path;  // directory + "|" + name, as Describe gives it
-  bool operator==(const SetFile&) const = default;
-};
-
-void PrintTo(const SetFile& f, std::ostream* out) {
-  *out << "{" << f.Set << ", " << f.Path << "}";
-}
-
-// Every record of the numbered sets, read the way a caller would.
-std::vector<SetFile> ReadSets() {
-  std::vector<SetFile> found;
-  const std::int32_t count = zwil_record_count();
-  EXPECT_GE(count, 0);
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZwilRecord record{};
-    record.StructSize = sizeof record;
-    EXPECT_EQ(zwil_record_get(i, &record, nullptr, 0), ZWIL_OK);
-    std::string texts(record.NameLength + record.FoldedNameLength + record.DirectoryLength + 3,
-                      '\x7f');
-    EXPECT_EQ(zwil_record_get(i, &record, texts.data(), static_cast<std::uint32_t>(texts.size())),
-              ZWIL_OK);
-    const std::string name = texts.substr(0, record.NameLength);
-    const std::string directory =
-        texts.substr(record.NameLength + record.FoldedNameLength + 2, record.DirectoryLength);
-    found.push_back({record.SetNumber, directory + "|" + name});
-  }
-  if (!found.empty()) {
-    EXPECT_EQ(static_cast<std::uint32_t>(zwil_set_count()), found.back().Set);
-  }
-  return found;
-}
 
 std::uint32_t Crc(const std::string& data) {
   return static_cast<std::uint32_t>(
@@ -266,7 +233,7 @@ TEST_F(NumberedSets, TheRecordGetterChecksItsArguments) {
   EXPECT_EQ(zwil_record_count(), ERR_NO_ENGINE);
   EXPECT_EQ(zwil_set_count(), ERR_NO_ENGINE);
   EXPECT_EQ(zwil_record_get(0, &record, nullptr, 0), ERR_NO_ENGINE);
-  EXPECT_EQ(zwil_interface_version(), 2);
+  EXPECT_EQ(zwil_interface_version(), ZWIL_INTERFACE_VERSION);
 }
 
 TEST_F(NumberedSets, FilesTheProofCannotReadAreProblemsNotDuplicates) {

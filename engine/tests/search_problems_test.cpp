@@ -14,39 +14,13 @@
 
 #include "platform/file_system.h"
 #include "support/engine_fixture.h"
+#include "support/search_lists.h"
 
 namespace zwil::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-struct FoundProblem {
-  std::int32_t Kind;
-  std::int32_t Error;
-  std::string Path;
-  bool operator==(const FoundProblem&) const = default;
-};
-
-void PrintTo(const FoundProblem& p, std::ostream* out) {
-  *out << "{" << p.Kind << ", " << p.Error << ", " << p.Path << "}";
-}
-
-std::vector<FoundProblem> Problems() {
-  std::vector<FoundProblem> found;
-  const std::int32_t count = zwil_problem_count();
-  EXPECT_GE(count, 0);
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZwilProblem problem{};
-    problem.StructSize = sizeof problem;
-    EXPECT_EQ(zwil_problem_get(i, &problem, nullptr, 0), ZWIL_OK);
-    std::string path(problem.PathLength + 1, '\0');
-    EXPECT_EQ(zwil_problem_get(i, &problem, path.data(), problem.PathLength + 1), ZWIL_OK);
-    path.pop_back();
-    found.push_back({problem.Kind, problem.Error, path});
-  }
-  return found;
-}
 
 // A name of `length` bytes.
 std::string LongName(std::size_t length, char letter) {
@@ -97,7 +71,7 @@ TEST_F(SearchProblems, WhatCouldNotBeLookedAtIsListedInWalkOrder) {
     const auto roots = c.make(tree, expected);
     RunSearch({.Roots = roots, .Mode = 1, .Detail = 1});
     platform::DirectoryListing::FailListingsForTesting(0, 0);
-    EXPECT_EQ(Problems(), expected);
+    EXPECT_EQ(ReadProblems(), expected);
   }
 }
 
@@ -144,7 +118,7 @@ TEST_F(SearchProblems, AFileThatChangesBeforeItsChecksumIsNoDuplicate) {
   const auto records =
       RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two"), tree_.Path("three")}, .Mode = 2});
   EXPECT_THAT(records, IsEmpty());
-  const auto problems = Problems();
+  const auto problems = ReadProblems();
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[1], (FoundProblem{ZWIL_PROBLEM_FILE_CHANGED, 0, first}));
 }
@@ -157,7 +131,7 @@ TEST_F(SearchProblems, AnUnreadableFileIsListed) {
     return std::string_view(path).find("/b/") == std::string_view::npos;
   });
   EXPECT_THAT(RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Mode = 2}), IsEmpty());
-  EXPECT_THAT(Problems(),
+  EXPECT_THAT(ReadProblems(),
               ElementsAre(FoundProblem{ZWIL_PROBLEM_READ_CONTENTS, 0, tree_.Path("b/x.bin")}));
 }
 
@@ -199,7 +173,7 @@ TEST_F(SearchProblems, FewDescriptorsLeftStillFindEveryFile) {
   for (const std::int32_t mode : {0, 2}) {
     SCOPED_TRACE(mode);
     EXPECT_EQ(RunSearch({.Roots = {tree_.Root()}, .Mode = mode}).size(), 2000u);
-    EXPECT_THAT(Problems(), IsEmpty());
+    EXPECT_THAT(ReadProblems(), IsEmpty());
   }
 }
 
@@ -214,7 +188,7 @@ TEST_F(SearchProblems, NoDescriptorAtAllIsAProblemNotASilentGap) {
   const auto records = RunSearch({.Roots = {tree_.Path("a")}});
   limit.GiveBack();
   EXPECT_THAT(records, IsEmpty());
-  EXPECT_THAT(Problems(),
+  EXPECT_THAT(ReadProblems(),
               ElementsAre(FoundProblem{ZWIL_PROBLEM_OPEN_DIRECTORY, EMFILE, tree_.Path("a")}));
 }
 

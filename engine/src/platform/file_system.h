@@ -60,7 +60,8 @@ class DirectoryListing {
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
 
-  // Opens the directory at `path`; false when it cannot be listed (Error() tells why).
+  // Opens the directory at `path`, of any length; false when it cannot be listed (Error()
+  // tells why).
   bool Open(const char* path);
   // Opens the entry `name` of the open listing `parent`, the directory at `path`: the same
   // directory, found without walking the whole path again.
@@ -82,6 +83,8 @@ class DirectoryListing {
   static void FailListingsForTesting(std::size_t entries, int error);
 
  private:
+  // Opens the directory `name` relative to the descriptor `directory`.
+  bool OpenAt(int directory, const char* name);
   bool Adopt(void* dir);
 
   void* handle_ = nullptr;

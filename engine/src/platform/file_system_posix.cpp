@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/anchored_path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,21 +84,21 @@ void DirectoryListing::FailListingsForTesting(std::size_t entries, int error) {
 
 bool DirectoryListing::Open(const char* path) {
   Close();
-  DIR* dir = ::opendir(path);
-  if (dir == nullptr) error_ = errno;
-  return Adopt(dir);
+  const AnchoredPath at(path);
+  if (at.Error() != 0) return (error_ = at.Error(), false);
+  return OpenAt(at.Directory(), at.Rest());
 }
 
 bool DirectoryListing::OpenEntry(const DirectoryListing& parent, const char* name,
                                  const char* path) {
   if (parent.descriptor_ < 0) return Open(path);
   Close();
-  const int fd =
-      ::openat(parent.descriptor_, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
+  return OpenAt(parent.descriptor_, name);
+}
+
+bool DirectoryListing::OpenAt(int directory, const char* name) {
+  const int fd = ::openat(directory, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return (error_ = errno, false);
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     error_ = errno;

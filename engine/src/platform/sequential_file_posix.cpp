@@ -1,5 +1,7 @@
 #include "platform/sequential_file.h"
 
+#include "platform/anchored_path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +26,13 @@ bool SequentialFileReader::Open(const char* path) {
   error_ = EINVAL;
   if (path == nullptr) return false;
   // Look before opening: opening some devices has effects of its own.
+  const AnchoredPath at(path);
+  if (at.Error() != 0) return (error_ = at.Error(), false);
   struct stat st;
-  if (::stat(path, &st) != 0) return (error_ = errno, false);
+  if (::fstatat(at.Directory(), at.Rest(), &st, 0) != 0) return (error_ = errno, false);
   if (!S_ISREG(st.st_mode)) return (error_ = 0, false);
   // Without blocking, in case the path was replaced by a FIFO or a device meanwhile.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::openat(at.Directory(), at.Rest(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return (error_ = errno, false);
   const bool described = ::fstat(fd, &st) == 0;
   if (!described || !S_ISREG(st.st_mode)) {

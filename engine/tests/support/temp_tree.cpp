@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/deep_tree.h"
+
 namespace zwil::testing {
 
 namespace fs = std::filesystem;
@@ -18,8 +20,8 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  // Step by step, since a test may nest directories deeper than one path reaches.
+  RemoveTree(root_);
 }
 
 std::string TempTree::Path(std::string_view relative) const {
