@@ -98,6 +98,8 @@ enum class SearchEnd { Completed, Cancelled, NotStarted };
 // Runs the search and polls it until it ends.
 SearchEnd RunSearch(const Options& options, const std::vector<std::string>& directories) {
   ZwilStartFileSearching();
+  // Every file is read through the numbered sets, whose texts have no length limit.
+  zwil_set_any_path_length(1);
   ZwilClearSearchExtension();
   for (const auto& extension : options.extensions) ZwilAddSearchExtension(extension.c_str());
   ZwilSetExtensionSearchType(options.extensions.empty() ? 0 : options.extensionType);

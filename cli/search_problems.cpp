@@ -42,8 +42,9 @@ std::string DescribeSearchProblem(const SearchProblem& problem) {
       what = "directory listing broke off";
       break;
     case ZWIL_PROBLEM_PATH_TOO_LONG:
-      what =
-          "path too long (" + std::to_string(ZWIL_MAX_PATH - 1) + " bytes at most), not searched";
+      // zwil-cli takes paths of any length: only the walk's depth is bounded.
+      what = "nested too deep (" + std::to_string(ZWIL_MAX_DEPTH) +
+             " directories at most), not searched";
       break;
     case ZWIL_PROBLEM_READ_ATTRIBUTES:
       what = "cannot read size and times";

@@ -58,7 +58,7 @@ TEST(DescribeSearchProblem, SaysWhatFailedWhereAndWhy) {
       {{ZWIL_PROBLEM_READ_DIRECTORY, EIO, "/a"},
        "directory listing broke off: /a: Input/output error"},
       {{ZWIL_PROBLEM_PATH_TOO_LONG, 0, "/deep/x"},
-       "path too long (259 bytes at most), not searched: /deep/x"},
+       "nested too deep (2048 directories at most), not searched: /deep/x"},
       {{ZWIL_PROBLEM_READ_ATTRIBUTES, ENOENT, "/a/f"},
        "cannot read size and times: /a/f: No such file or directory"},
       {{ZWIL_PROBLEM_READ_CONTENTS, EIO, "/a/f"}, "cannot read contents: /a/f: Input/output error"},

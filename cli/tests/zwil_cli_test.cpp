@@ -13,15 +13,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/deep_tree.h"
 #include "support/temp_tree.h"
+#include "zwilscan.h"
 
 namespace {
 
+using zwil::testing::NestedDirectory;
+using zwil::testing::Repeated;
 using zwil::testing::TempTree;
 
 struct Outcome {
@@ -551,15 +556,52 @@ TEST(ZwilCli, RaisesItsOpenFileLimitToTheHardLimit) {
   EXPECT_EQ(soft, hard) << seen;
 }
 
+TEST(ZwilCli, ReachesFilesAtAnyPathLengthAndGroupsThemWithTheirTwins) {
+  // One twin 300 bytes deep below Japanese names, one below a directory nested deeper than the
+  // system takes in one path.
+  TempTree tree;
+  tree.File("short/報告.txt", "quarterly report");
+  tree.File("short/メモ.txt", "a note kept twice");
+  std::string japanese;
+  for (int i = 0; i < 80; ++i) japanese += "年";
+  const NestedDirectory reports(tree.Root(), {"資料", japanese, "第三四半期の報告書"});
+  const std::string report = reports.File("報告.txt", "quarterly report");
+  std::string deepName;
+  for (int i = 0; i < 80; ++i) deepName += "深";
+  const NestedDirectory notes(tree.Root(), Repeated(deepName, 18));
+  const std::string note = notes.File("メモ.txt", "a note kept twice");
+  ASSERT_GT(report.size(), 300u);
+  ASSERT_GT(notes.Path().size(), 4096u);
+
+  for (const char* match : {"name", "content"}) {
+    SCOPED_TRACE(match);
+    const Outcome outcome = RunCli(tree, {"--quiet", "--match", match, tree.Root()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    // Sets in name order; within a set the files in the order the walk met them.
+    const auto lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 5u) << outcome.out;
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + 2),
+              (std::set<std::string>{tree.Path("short/メモ.txt"), note}));
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(std::set<std::string>(lines.begin() + 3, lines.end()),
+              (std::set<std::string>{tree.Path("short/報告.txt"), report}));
+  }
+}
+
 TEST(ZwilCli, TellsWhatTheSearchCouldNotLookAtAndExits1) {
-  // A directory whose path is longer than the engine takes, with a file in it, beside a pair
-  // that is found as usual.
+  // A directory nested deeper than the walk goes, with a file in it, beside a pair that is
+  // found as usual. zwil-cli raises its own descriptor limit for the open levels.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 2 * ZWIL_MAX_DEPTH + 256) {
+    GTEST_SKIP() << "needs more descriptors than the hard limit gives";
+  }
   TempTree tree;
   tree.File("a/pair.txt", "1");
   tree.File("b/pair.txt", "1");
-  std::string deep = "long";
-  while (tree.Path(deep).size() < 300) deep += "/" + std::string(40, 'd');
-  tree.File(deep + "/pair.txt", "1");
+  const NestedDirectory tower(tree.Directory("tower"), Repeated("d", ZWIL_MAX_DEPTH + 1));
+  tower.File("pair.txt", "1");
   const Outcome outcome = RunCli(tree, {"--quiet", tree.Root()});
   EXPECT_EQ(outcome.status, 1) << outcome.err;
   auto lines = Lines(outcome.out);
@@ -567,9 +609,10 @@ TEST(ZwilCli, TellsWhatTheSearchCouldNotLookAtAndExits1) {
   EXPECT_EQ(lines, (std::vector<std::string>{tree.Path("a/pair.txt"), tree.Path("b/pair.txt")}));
   const auto errors = Lines(outcome.err);
   ASSERT_EQ(errors.size(), 2u) << outcome.err;
-  EXPECT_TRUE(errors[0].starts_with("zwil-cli: path too long (259 bytes at most), not searched: " +
-                                    tree.Path("long/")))
-      << errors[0];
+  // "tower" is one level below the root: the level past the limit is its last subdirectory.
+  const std::string pastTheLimit = tower.Path().substr(0, tower.Path().size() - 2);
+  EXPECT_EQ(errors[0],
+            "zwil-cli: nested too deep (2048 directories at most), not searched: " + pastTheLimit);
   EXPECT_EQ(errors[1], "zwil-cli: 1 place could not be searched");
 }
 

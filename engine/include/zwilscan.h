@@ -43,6 +43,9 @@ extern "C" {
 /* Width of a path buffer, terminator included. */
 #define ZWIL_MAX_PATH 260
 
+/* Directories below a root that a walk enters at most. */
+#define ZWIL_MAX_DEPTH 2048
+
 /* Criteria (second argument of ZwilExecFileSearch). */
 #define ZWIL_MATCH_NAME 0    /* same name, ASCII letters compared without case */
 #define ZWIL_MATCH_SIZE 1    /* same name and size */
@@ -219,7 +222,7 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 #define ZWIL_PROBLEM_OPEN_DIRECTORY 1  /* a root or directory could not be opened for listing */
 #define ZWIL_PROBLEM_READ_DIRECTORY 2  /* a listing failed part-way: entries after it were lost */
 #define ZWIL_PROBLEM_PATH_TOO_LONG 3   /* a path over ZWIL_MAX_PATH, or a directory more than
-                                          2048 levels below its root: not taken */
+                                          ZWIL_MAX_DEPTH levels below its root: not taken */
 #define ZWIL_PROBLEM_READ_ATTRIBUTES 4 /* a file's size and times could not be read */
 #define ZWIL_PROBLEM_READ_CONTENTS 5   /* a file's contents could not be read whole */
 #define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size */
@@ -229,7 +232,8 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 typedef struct ZwilProblem {
   uint32_t StructSize; /* set by the caller */
   int32_t Kind;        /* ZWIL_PROBLEM_* */
-  int32_t Error;       /* the system's error number (errno), 0 where none applies */
+  int32_t Error;       /* the system's error number (errno), 0 where none applies (a file that
+                          changed, a directory too deep) */
   uint32_t PathLength; /* bytes of the path, terminator not counted */
 } ZwilProblem;
 
@@ -256,8 +260,8 @@ ZWILSCAN_API int32_t zwil_problem_get(int32_t index, ZwilProblem* problem, char*
  * ZWIL_MAX_PATH bytes and lists it as ZWIL_PROBLEM_PATH_TOO_LONG. A caller that reads the
  * results through the numbered sets below may ask for every path instead: each directory is
  * then opened relative to its parent and each file relative to a directory, so that no length
- * of the whole path stops the walk, the checksums or the byte comparison (only the walk's
- * depth is bounded, at 2048 directories below a root).
+ * of the whole path stops the walk, the checksums or the byte comparison. The walk's depth is
+ * bounded all the same, by ZWIL_MAX_DEPTH (each level holds a directory open).
  *
  * The setting holds for the engine's next searches until it is changed; a new engine starts
  * without it. While it is on, the records of ZwilGet*DuplicatedFileInfo and of the callback

@@ -1,6 +1,7 @@
 #include "directory_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <utility>
 
@@ -53,6 +54,8 @@ bool DirectoryReader::EmitPathTooLong(int depth, std::string_view path) {
   auto segment = take_();
   segment->Reset(WalkSegment::Kind::PathTooLong, depth);
   segment->Texts.assign(path);
+  // Too deep is a limit of the walk, not an error of the system.
+  segment->Error = depth > kMostDepth ? 0 : ENAMETOOLONG;
   return Emit(std::move(segment));
 }
 

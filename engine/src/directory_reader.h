@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "walk_segment.h"
+#include "zwilscan.h"
 
 namespace zwil {
 
@@ -38,7 +39,7 @@ class DirectoryReader {
 
   // The walk goes no deeper than this many directories below a root: each level holds a
   // listing open and a frame of the walk's stack.
-  static constexpr int kMostDepth = 2048;
+  static constexpr int kMostDepth = ZWIL_MAX_DEPTH;
 
   // With `readsAttributes`, each file's attributes are read, by the reader or, for the files
   // the reader leaves, by the search thread. At most `listingBudget` listings are kept open at

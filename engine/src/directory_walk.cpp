@@ -138,7 +138,7 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
   switch (segment.What) {
     case WalkSegment::Kind::PathTooLong:
       DebugOutput("zwilscan::Directory path too long, not entered");
-      problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, segment.Path());
+      problems_.Add(ProblemKind::PathTooLong, segment.Error, segment.Path());
       return true;
     case WalkSegment::Kind::Problem:
       problems_.Add(segment.Failure, segment.Error, segment.Path());

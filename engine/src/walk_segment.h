@@ -26,13 +26,13 @@ struct WalkSegment {
   enum class Kind {
     EnterDirectory,  // a directory is entered: its path is Texts; Listing is set if it is listed
     Files,           // files of the directory entered last at this depth, in listing order
-    PathTooLong,     // a directory whose path (Texts) would not fit: it is not entered
+    PathTooLong,     // a directory (Texts) too long or too deep: it is not entered
     Problem,         // the directory Texts, entered last at this depth, was not listed whole
   };
   Kind What = Kind::Files;
   int Depth = 0;  // 0 for a root
   std::string Texts;
-  // A Problem: what failed and the errno.
+  // A Problem: what failed and the errno; PathTooLong: the errno, or 0 when too deep.
   ProblemKind Failure = ProblemKind::OpenDirectory;
   int Error = 0;
   std::vector<ListedFile> Files;

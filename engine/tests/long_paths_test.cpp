@@ -91,6 +91,7 @@ TEST_F(LongPaths, PathsThatDoNotFitAreLeftOutAndListedByDefault) {
   ASSERT_EQ(problems.size(), 2u);
   for (const auto& problem : problems) {
     EXPECT_EQ(problem.Kind, ZWIL_PROBLEM_PATH_TOO_LONG);
+    EXPECT_EQ(problem.Error, ENAMETOOLONG);
     EXPECT_GE(problem.Path.size() + 4, std::size_t{ZWIL_MAX_PATH}) << problem.Path;
   }
 }
@@ -128,6 +129,7 @@ TEST_F(LongPaths, TheWalkGoesNoDeeperThanItsLimitAndSaysWhereItStopped) {
   const auto problems = ReadProblems();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].Kind, ZWIL_PROBLEM_PATH_TOO_LONG);
+  EXPECT_EQ(problems[0].Error, 0);
   // The directory at one level past the limit.
   EXPECT_EQ(problems[0].Path.size(), root.size() + 2 * (DirectoryReader::kMostDepth + 1));
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
