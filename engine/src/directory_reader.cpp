@@ -28,10 +28,12 @@ std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryI
 DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take,
                                  EmitSegment emit, WaitForSearchThread waitForSearchThread,
-                                 std::size_t listingBudget, bool anyPathLength)
+                                 std::size_t listingBudget, bool anyPathLength,
+                                 SearchFileSystem& fileSystem)
     : abortRequested_(abortRequested),
       readsAttributes_(readsAttributes),
       anyPathLength_(anyPathLength),
+      fileSystem_(fileSystem),
       searchThreadIsBehind_(std::move(searchThreadIsBehind)),
       take_(std::move(take)),
       emit_(std::move(emit)),
@@ -72,13 +74,15 @@ std::shared_ptr<platform::DirectoryListing> DirectoryReader::OpenListing(
     const platform::DirectoryListing* parent, const char* name, const char* path) {
   if (openListings_->load() >= listingBudget_) waitForSearchThread_();
   openListings_->fetch_add(1);
-  std::shared_ptr<platform::DirectoryListing> listing(
-      new platform::DirectoryListing(), [count = openListings_](platform::DirectoryListing* l) {
-        delete l;
-        count->fetch_sub(1);
-      });
+  // The count falls when the last segment holding the listing lets it go.
+  const auto release = [count = openListings_](platform::DirectoryListing* l) {
+    delete l;
+    count->fetch_sub(1);
+  };
+  std::shared_ptr<platform::DirectoryListing> listing;
   const auto open = [&] {
-    return parent != nullptr ? listing->OpenEntry(*parent, name, path) : listing->Open(path);
+    listing.reset(fileSystem_.OpenDirectory(parent, name, path).release(), release);
+    return listing->IsOpen();
   };
   bool opened = open();
   bool waited = false;

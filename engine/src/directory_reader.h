@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "search_file_system.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
 
@@ -49,7 +50,7 @@ class DirectoryReader {
   DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                   SearchThreadIsBehind searchThreadIsBehind, TakeSegment take, EmitSegment emit,
                   WaitForSearchThread waitForSearchThread, std::size_t listingBudget,
-                  bool anyPathLength = false);
+                  bool anyPathLength, SearchFileSystem& fileSystem);
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
@@ -65,7 +66,7 @@ class DirectoryReader {
                      const platform::DirectoryListing* parent = nullptr,
                      const char* name = nullptr);
   // Opens the listing of a directory, waiting for descriptors to come back when the budget is
-  // spent or the system has none left; on failure the listing's Error() tells why.
+  // spent or the system has none left; on failure the listing's Error() tells why. Never null.
   std::shared_ptr<platform::DirectoryListing> OpenListing(const platform::DirectoryListing* parent,
                                                           const char* name, const char* path);
   bool EmitPathTooLong(int depth, std::string_view path);
@@ -76,6 +77,7 @@ class DirectoryReader {
   const std::atomic<bool>& abortRequested_;
   const bool readsAttributes_;
   const bool anyPathLength_;
+  SearchFileSystem& fileSystem_;
   SearchThreadIsBehind searchThreadIsBehind_;
   TakeSegment take_;
   EmitSegment emit_;

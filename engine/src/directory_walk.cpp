@@ -91,7 +91,7 @@ void SearchEngine::WalkRoots() {
       AbortRequested, readsAttributes, [&] { return queue.IsMostlyFull(); },
       [&] { return queue.Take(); },
       [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); },
-      [&] { queue.WaitUntilDrained(); }, listingBudget, anyPathLength_);
+      [&] { queue.WaitUntilDrained(); }, listingBudget, anyPathLength_, FileSystem());
   std::thread thread;
   try {
     if (failNextReaderStart_.exchange(false)) {
@@ -112,7 +112,7 @@ void SearchEngine::WalkRoots() {
         AbortRequested, readsAttributes, [] { return false; },
         [] { return std::make_unique<WalkSegment>(); },
         [&](std::unique_ptr<WalkSegment> segment) { return TakeSegment(*segment); }, [] {},
-        listingBudget, anyPathLength_);
+        listingBudget, anyPathLength_, FileSystem());
     inlineReader.Walk(SearchDirectories);
     return;
   }

@@ -82,8 +82,7 @@ void SearchEngine::BuildSetRecords() {
 
 std::vector<std::vector<const FileEntry*>> SearchEngine::ProveSets(
     const std::vector<std::vector<const FileEntry*>>& groups) {
-  ProofFileSource& source =
-      proofFilesForTesting_ != nullptr ? *proofFilesForTesting_ : SystemProofFiles();
+  ProofFileSource& source = FileSystem().ProofFiles();
   ProofLimits limits;
   limits.Stop = &AbortRequested;
   // Half the descriptors left, at most the default: the rest of the process needs some too.

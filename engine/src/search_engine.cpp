@@ -14,7 +14,7 @@ std::atomic<bool> SearchEngine::failNextThreadStart_{false};
 std::atomic<bool> SearchEngine::failNextReaderStart_{false};
 std::atomic<std::chrono::microseconds> SearchEngine::pauseAtThreadEnd_{};
 SearchEngine::ChecksumFunction SearchEngine::checksumForTesting_;
-ProofFileSource* SearchEngine::proofFilesForTesting_ = nullptr;
+SearchFileSystem* SearchEngine::fileSystemForTesting_ = nullptr;
 
 void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
   checksumForTesting_ = std::move(function);

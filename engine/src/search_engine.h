@@ -26,6 +26,7 @@
 #include "problem_list.h"
 #include "result_records.h"
 #include "search_conditions.h"
+#include "search_file_system.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
 
@@ -100,9 +101,11 @@ class SearchEngine {
   // cannot be read. An empty function restores the engine's own. Set it between searches only.
   using ChecksumFunction = std::function<bool(const char* path, std::uint32_t& crc)>;
   static void SetChecksumFunctionForTesting(ChecksumFunction function);
-  // Tests replace the files the proof of equal contents reads; null restores the system's.
+  // Tests put a file system of their own in the system's place; null restores the system's.
   // Set it between searches only.
-  static void SetProofFilesForTesting(ProofFileSource* source) { proofFilesForTesting_ = source; }
+  static void SetFileSystemForTesting(SearchFileSystem* fileSystem) {
+    fileSystemForTesting_ = fileSystem;
+  }
 
  private:
   // The first file of a folded name and size in the contents criterion.
@@ -183,6 +186,9 @@ class SearchEngine {
   void SetSearchPath(std::string_view pattern);
   void CountFile();
   void JoinFinishedThread();
+  static SearchFileSystem& FileSystem() {
+    return fileSystemForTesting_ != nullptr ? *fileSystemForTesting_ : SystemFileSystem();
+  }
 
   // Members in the order of the engine's data model.
   std::vector<std::string> SearchDirectories;
@@ -240,7 +246,7 @@ class SearchEngine {
   static std::atomic<bool> failNextReaderStart_;
   static std::atomic<std::chrono::microseconds> pauseAtThreadEnd_;
   static ChecksumFunction checksumForTesting_;
-  static ProofFileSource* proofFilesForTesting_;
+  static SearchFileSystem* fileSystemForTesting_;
 };
 
 }  // namespace zwil

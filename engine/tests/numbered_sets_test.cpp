@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "support/fake_file_system.h"
 #include "support/fake_proof_files.h"
 #include "support/search_lists.h"
 
@@ -260,9 +261,11 @@ TEST_F(NumberedSets, FilesTheProofCannotReadAreProblemsNotDuplicates) {
     FakeProofFiles fake;
   } source;
   source.failing = fails;
-  SearchEngine::SetProofFilesForTesting(&source);
+  FakeFileSystem fileSystem;
+  fileSystem.UseProofFiles(source);
+  SearchEngine::SetFileSystemForTesting(&fileSystem);
   RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")}, .Mode = 2});
-  SearchEngine::SetProofFilesForTesting(nullptr);
+  SearchEngine::SetFileSystemForTesting(nullptr);
 
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 6);
   const auto sets = ReadSets();

@@ -14,6 +14,7 @@
 
 #include "platform/file_system.h"
 #include "support/engine_fixture.h"
+#include "support/fake_file_system.h"
 #include "support/search_lists.h"
 
 namespace zwil::testing {
@@ -55,14 +56,6 @@ TEST_F(SearchProblems, WhatCouldNotBeLookedAtIsListedInWalkOrder) {
          expected = {{ZWIL_PROBLEM_PATH_TOO_LONG, ENAMETOOLONG, tree.Path(file)}};
          return std::vector<std::string>{tree.Path("a")};
        }},
-      {"a listing that fails part-way",
-       [](TempTree& tree, std::vector<FoundProblem>& expected) {
-         tree.File("a/1.txt");
-         tree.File("a/2.txt");
-         platform::DirectoryListing::FailListingsForTesting(1, EIO);
-         expected = {{ZWIL_PROBLEM_READ_DIRECTORY, EIO, tree.Path("a")}};
-         return std::vector<std::string>{tree.Path("a")};
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,9 +63,38 @@ TEST_F(SearchProblems, WhatCouldNotBeLookedAtIsListedInWalkOrder) {
     std::vector<FoundProblem> expected;
     const auto roots = c.make(tree, expected);
     RunSearch({.Roots = roots, .Mode = 1, .Detail = 1});
-    platform::DirectoryListing::FailListingsForTesting(0, 0);
     EXPECT_EQ(ReadProblems(), expected);
   }
+}
+
+TEST_F(SearchProblems, FailuresOfTheFileSystemAreListedAndCostNoDuplicate) {
+  // All in memory: listings, attributes and contents fail where the test says.
+  FakeFileSystem fs;
+  fs.AddFile("/fake/a/1.txt", "one");
+  fs.AddFile("/fake/a/2.txt", "two");
+  fs.FailListing("/fake/a", 1, EIO);
+  fs.AddDirectory("/fake/b");
+  fs.FailOpen("/fake/b", EMFILE);
+  // Out of descriptors for a moment: the walk waits and goes on.
+  fs.AddFile("/fake/c/x.txt", "same");
+  fs.AddFile("/fake/c/z.bin", "same too");
+  fs.FailOpen("/fake/c", EMFILE, 2);
+  fs.AddFile("/fake/d/x.txt", "same");
+  fs.AddFile("/fake/d/y.txt", "no size");
+  fs.FailAttributes("/fake/d/y.txt", EIO);
+  fs.AddFile("/fake/d/z.bin", "same too");
+  fs.Contents().FailReads("/fake/d/z.bin", EIO);
+  SearchEngine::SetFileSystemForTesting(&fs);
+  SearchEngine::SetChecksumFunctionForTesting(fs.Checksums());
+
+  RunSearch({.Roots = {"/fake"}, .Mode = ZWIL_MATCH_CONTENT, .Detail = 1});
+  EXPECT_THAT(ReadSets(), ElementsAre(SetFile{1, "/fake/c|x.txt"}, SetFile{1, "/fake/d|x.txt"}));
+  EXPECT_THAT(ReadProblems(),
+              ElementsAre(FoundProblem{ZWIL_PROBLEM_READ_DIRECTORY, EIO, "/fake/a"},
+                          FoundProblem{ZWIL_PROBLEM_OPEN_DIRECTORY, EMFILE, "/fake/b"},
+                          FoundProblem{ZWIL_PROBLEM_READ_ATTRIBUTES, EIO, "/fake/d/y.txt"},
+                          FoundProblem{ZWIL_PROBLEM_READ_CONTENTS, EIO, "/fake/d/z.bin"}));
+  EXPECT_EQ(CurrentProgress().FileCount, 6u);
 }
 
 TEST_F(SearchProblems, TheListBelongsToTheLastSearchAndIsReadSafely) {

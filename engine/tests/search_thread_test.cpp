@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/engine_fixture.h"
+#include "support/fake_file_system.h"
 
 namespace zwil::testing {
 namespace {
@@ -185,7 +186,9 @@ TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
     return true;
   });
   WatchedProofFiles files;
-  SearchEngine::SetProofFilesForTesting(&files);
+  FakeFileSystem fileSystem;
+  fileSystem.UseProofFiles(files);
+  SearchEngine::SetFileSystemForTesting(&fileSystem);
   ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 2}), 0);
   const auto started = std::chrono::steady_clock::now();
   while (files.Reads() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
@@ -199,7 +202,7 @@ TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
   }
   EXPECT_EQ(ZwilIsSearching(), 0) << "the proof went on after the stop";
   ASSERT_TRUE(WaitForSearchEnd());
-  SearchEngine::SetProofFilesForTesting(nullptr);
+  SearchEngine::SetFileSystemForTesting(nullptr);
   // The old records are grouped as ever; nothing was proved, and a stop is no problem.
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
   EXPECT_EQ(zwil_record_count(), 0);

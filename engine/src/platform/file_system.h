@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace zwil::platform {
@@ -55,45 +56,27 @@ struct DirectoryEntry {
 // thread reads the listing; ReadAttributes may be called from another at the same time.
 class DirectoryListing {
  public:
-  DirectoryListing() = default;
-  ~DirectoryListing();
-  DirectoryListing(const DirectoryListing&) = delete;
-  DirectoryListing& operator=(const DirectoryListing&) = delete;
+  virtual ~DirectoryListing() = default;
 
-  // Opens the directory at `path`, of any length; false when it cannot be listed (Error()
-  // tells why).
-  bool Open(const char* path);
-  // Opens the entry `name` of the open listing `parent`, the directory at `path`: the same
-  // directory, found without walking the whole path again.
-  bool OpenEntry(const DirectoryListing& parent, const char* name, const char* path);
-  bool IsOpen() const { return handle_ != nullptr; }
+  // False when the directory could not be opened (Error() tells why).
+  virtual bool IsOpen() const = 0;
   // Identity of the open directory.
-  DirectoryIdentity Identity() const { return identity_; }
+  virtual DirectoryIdentity Identity() const = 0;
   // Next entry; false at the end of the listing or on a read error (Error() is then nonzero).
-  bool Next(DirectoryEntry& entry);
+  virtual bool Next(DirectoryEntry& entry) = 0;
   // errno of a failed open or of a listing that failed part-way; 0 otherwise.
-  int Error() const { return error_; }
+  virtual int Error() const = 0;
   // Attributes of an entry of this directory (no link followed); 0, or the errno of the
   // failure.
-  int ReadAttributes(const char* name, FileAttributeData& data) const;
-  void Close();
-
-  // Tests make every listing opened from now on fail with `error` after `entries` entries; a
-  // zero error ends that.
-  static void FailListingsForTesting(std::size_t entries, int error);
-
- private:
-  // Opens the directory `name` relative to the descriptor `directory`.
-  bool OpenAt(int directory, const char* name);
-  bool Adopt(void* dir);
-
-  void* handle_ = nullptr;
-  int descriptor_ = -1;  // the listing's own, fixed while it is open
-  int error_ = 0;
-  std::size_t entriesBeforeFailure_ = 0;  // with failureForTesting_ nonzero
-  int failureForTesting_ = 0;
-  DirectoryIdentity identity_;
+  virtual int ReadAttributes(const char* name, FileAttributeData& data) const = 0;
 };
+
+// Opens the listing of the directory at `path`, of any length. With `parent`, a listing this
+// function opened, the directory is opened as its entry `name` (the same directory, found
+// without walking the whole path again). Never null: a listing that could not be opened is
+// not open.
+std::unique_ptr<DirectoryListing> OpenDirectoryListing(const DirectoryListing* parent,
+                                                       const char* name, const char* path);
 
 // Attributes of the file at `path`; false when unreadable.
 bool ReadFileAttributes(const char* path, FileAttributeData& data);

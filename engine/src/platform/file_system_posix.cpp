@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -44,12 +43,31 @@ int StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
   return 0;
 }
 
-std::atomic<std::size_t> listingEntriesBeforeFailure{0};
-std::atomic<int> listingFailure{0};
+class PosixDirectoryListing final : public DirectoryListing {
+ public:
+  PosixDirectoryListing() = default;
+  ~PosixDirectoryListing() override { Close(); }
+  PosixDirectoryListing(const PosixDirectoryListing&) = delete;
+  PosixDirectoryListing& operator=(const PosixDirectoryListing&) = delete;
 
-DIR* AsDir(void* handle) {
-  return static_cast<DIR*>(handle);
-}
+  bool Open(const char* path);
+  bool OpenEntry(const PosixDirectoryListing& parent, const char* name);
+  bool IsOpen() const override { return dir_ != nullptr; }
+  DirectoryIdentity Identity() const override { return identity_; }
+  bool Next(DirectoryEntry& entry) override;
+  int Error() const override { return error_; }
+  int ReadAttributes(const char* name, FileAttributeData& data) const override;
+
+ private:
+  // Opens the directory `name` relative to the descriptor `directory`.
+  bool OpenAt(int directory, const char* name);
+  void Close();
+
+  DIR* dir_ = nullptr;
+  int descriptor_ = -1;  // the listing's own, fixed while it is open
+  int error_ = 0;
+  DirectoryIdentity identity_;
+};
 
 }  // namespace
 
@@ -73,67 +91,55 @@ bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more) {
   return PathAppend(path, more);
 }
 
-DirectoryListing::~DirectoryListing() {
-  Close();
+std::unique_ptr<DirectoryListing> OpenDirectoryListing(const DirectoryListing* parent,
+                                                       const char* name, const char* path) {
+  auto listing = std::make_unique<PosixDirectoryListing>();
+  const auto* posixParent = dynamic_cast<const PosixDirectoryListing*>(parent);
+  if (posixParent != nullptr && posixParent->IsOpen() && name != nullptr) {
+    listing->OpenEntry(*posixParent, name);
+  } else {
+    listing->Open(path);
+  }
+  return listing;
 }
 
-void DirectoryListing::FailListingsForTesting(std::size_t entries, int error) {
-  listingEntriesBeforeFailure.store(entries);
-  listingFailure.store(error);
-}
-
-bool DirectoryListing::Open(const char* path) {
-  Close();
+bool PosixDirectoryListing::Open(const char* path) {
   const AnchoredPath at(path);
   if (at.Error() != 0) return (error_ = at.Error(), false);
   return OpenAt(at.Directory(), at.Rest());
 }
 
-bool DirectoryListing::OpenEntry(const DirectoryListing& parent, const char* name,
-                                 const char* path) {
-  if (parent.descriptor_ < 0) return Open(path);
-  Close();
+bool PosixDirectoryListing::OpenEntry(const PosixDirectoryListing& parent, const char* name) {
   return OpenAt(parent.descriptor_, name);
 }
 
-bool DirectoryListing::OpenAt(int directory, const char* name) {
+bool PosixDirectoryListing::OpenAt(int directory, const char* name) {
   const int fd = ::openat(directory, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return (error_ = errno, false);
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     error_ = errno;
     ::close(fd);
+    return false;
   }
-  return Adopt(dir);
-}
-
-bool DirectoryListing::Adopt(void* handle) {
-  DIR* dir = AsDir(handle);
-  if (dir == nullptr) return false;
   struct stat st;
-  if (::fstat(::dirfd(dir), &st) != 0) {
+  if (::fstat(fd, &st) != 0) {
     error_ = errno;
     ::closedir(dir);
     return false;
   }
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  handle_ = dir;
-  descriptor_ = ::dirfd(dir);
-  failureForTesting_ = listingFailure.load(std::memory_order_relaxed);
-  if (failureForTesting_ != 0) entriesBeforeFailure_ = listingEntriesBeforeFailure.load();
+  dir_ = dir;
+  descriptor_ = fd;
   return true;
 }
 
-bool DirectoryListing::Next(DirectoryEntry& entry) {
-  if (handle_ == nullptr) return false;
+bool PosixDirectoryListing::Next(DirectoryEntry& entry) {
+  if (dir_ == nullptr) return false;
   for (;;) {
-    if (failureForTesting_ != 0 && entriesBeforeFailure_-- == 0) {
-      error_ = failureForTesting_;
-      return false;
-    }
     // readdir gives null both at the end and on an error; only an error sets errno.
     errno = 0;
-    const struct dirent* found = ::readdir(AsDir(handle_));
+    const struct dirent* found = ::readdir(dir_);
     if (found == nullptr) {
       error_ = errno;
       return false;
@@ -152,15 +158,14 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
       case DT_UNKNOWN: {
         // Links are followed only to directories; a link to a file is not a file of its own.
         struct stat st;
-        const int fd = ::dirfd(AsDir(handle_));
-        if (found->d_type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISLNK(st.st_mode)) {
+        if (found->d_type == DT_UNKNOWN &&
+            ::fstatat(descriptor_, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode)) {
           entry.Kind = S_ISDIR(st.st_mode)   ? EntryKind::Directory
                        : S_ISREG(st.st_mode) ? EntryKind::RegularFile
                                              : EntryKind::Other;
           return true;
         }
-        entry.Kind = (::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+        entry.Kind = (::fstatat(descriptor_, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
                          ? EntryKind::Directory
                          : EntryKind::Other;
         return true;
@@ -172,17 +177,15 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
   }
 }
 
-int DirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
+int PosixDirectoryListing::ReadAttributes(const char* name, FileAttributeData& data) const {
   if (descriptor_ < 0) return EBADF;
   return StatxAt(descriptor_, name, AT_SYMLINK_NOFOLLOW, data);
 }
 
-void DirectoryListing::Close() {
-  if (handle_ != nullptr) ::closedir(AsDir(handle_));
-  handle_ = nullptr;
+void PosixDirectoryListing::Close() {
+  if (dir_ != nullptr) ::closedir(dir_);
+  dir_ = nullptr;
   descriptor_ = -1;
-  error_ = 0;
-  failureForTesting_ = 0;
 }
 
 bool ReadFileAttributes(const char* path, FileAttributeData& data) {

@@ -29,6 +29,7 @@ class EngineTest : public ::testing::Test {
     ZwilDestroyObj();
     SetDebugSink({});
     SearchEngine::SetChecksumFunctionForTesting({});
+    SearchEngine::SetFileSystemForTesting(nullptr);
   }
 
   std::vector<std::string> DebugMessages() {
