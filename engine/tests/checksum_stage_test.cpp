@@ -106,6 +106,11 @@ TEST_F(ChecksumStageTest, AReplacementDecidesAndFailReadsNothing) {
 }
 
 TEST_F(ChecksumStageTest, OutOfDescriptorsTheFileIsTriedAgain) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' runtime opens descriptors of its own while it checks: with none left it
+  // reports faults that are not there.
+  GTEST_SKIP() << "needs every descriptor of the process";
+#endif
   const std::string digits = tree_.File("digits", "123456789");
   // No descriptor left: the lowest free one is the limit. Another thread gives room back soon.
   const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
