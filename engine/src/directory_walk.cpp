@@ -72,8 +72,13 @@ void SearchEngine::ThreadFileSearch() {
     if (SearchKind == 1) GroupDuplicates();
     BuildSetRecords();
   } catch (...) {
-    ClearSetRecords();
+    results_.ClearSets();
     DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
+  }
+  try {
+    ReportStages();
+  } catch (...) {
+    // Only diagnostics are lost.
   }
   Active.store(false);
   if (const auto pause = pauseAtThreadEnd_.load(); pause.count() > 0) {
@@ -185,7 +190,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       DebugOutput("MakeFileInfo returns NULL");
       return;
     }
-    PendingChecksum* firstOfNameAndSize = nullptr;
+    CandidateIndex::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;

@@ -4,7 +4,6 @@
 
 #include "file_size_text.h"
 #include "file_time_text.h"
-#include "search_engine.h"
 
 namespace zwil {
 namespace {
@@ -73,21 +72,6 @@ void RecordBuilder::BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileE
   FormatSize(size, out.SizeText);
   out.SizeLow = static_cast<std::uint32_t>(size & 0xFFFFFFFFu);
   out.SizeHigh = static_cast<std::uint32_t>(size >> 32);
-}
-
-bool SearchEngine::NextResult(DuplicatedFileInfo& out) {
-  if (Active.load() || ResultCursor >= Results.size()) return false;
-  // The entries lie scattered over the search's memory: fetch the ones read next early.
-  if (ResultCursor + 16 < Results.size()) __builtin_prefetch(Results[ResultCursor + 16]);
-  if (ResultCursor + 8 < Results.size()) {
-    const FileEntry& ahead = *Results[ResultCursor + 8];
-    __builtin_prefetch(ahead.FileName);
-    __builtin_prefetch(ahead.FoldedName);
-    __builtin_prefetch(ahead.Directory);
-  }
-  resultRecords_.BuildDuplicatedFileInfo(out, *Results[ResultCursor]);
-  ++ResultCursor;
-  return true;
 }
 
 }  // namespace zwil

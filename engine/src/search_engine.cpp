@@ -1,12 +1,11 @@
 #include "search_engine.h"
 
 #include <cstring>
-#include <functional>
 #include <new>
 #include <system_error>
 
 #include "debug_output.h"
-#include "hash_combine.h"
+#include "file_path.h"
 
 namespace zwil {
 
@@ -20,20 +19,7 @@ void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
   checksumForTesting_ = std::move(function);
 }
 
-std::size_t SearchEngine::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
-  return CombineHash(std::hash<const char*>{}(key.FoldedName), std::hash<std::int64_t>{}(key.Size));
-}
-
-std::size_t SearchEngine::RecordKeyHash::operator()(const RecordKey& key) const {
-  std::size_t hash = std::hash<const char*>{}(key.FoldedName);
-  hash = CombineHash(hash, std::hash<std::int64_t>{}(key.Size));
-  return CombineHash(hash, (std::size_t{key.Crc} << 1) | (key.ChecksumFailed ? 1u : 0u));
-}
-
-SearchEngine::SearchEngine() {
-  // Without a checksum calculator the engine still works; every checksum then fails.
-  Checksum.reset(new (std::nothrow) CCRC32());
-}
+SearchEngine::SearchEngine() = default;
 
 SearchEngine::~SearchEngine() {
   AbortRequested.store(true);
@@ -57,23 +43,15 @@ void SearchEngine::ResetSearch() {
     std::lock_guard lock(liveRecordsMutex_);
     Progress = SearchInfo{};
   }
-  for (auto& bucket : NameBuckets) std::vector<FileEntry*>().swap(bucket);
-  std::vector<const FileEntry*>().swap(Results);
-  resultCount_.store(0);
-  ResultCursor = 0;
+  grouping_.Clear();
+  results_.Clear();
   SearchDirectories.clear();
   entries_.Clear();
   // Nothing refers to the stored directory paths any more once the entries are gone.
   VisitedDirectories.Clear();
   entryNames_.Clear();
-  entriesDifferBeyondName_ = false;
-  pendingChecksums_.clear();
-  incrementalGroups_.clear();
-  incrementallyIndexed_.fill(0);
-  resultsIndexed_ = 0;
-  incrementalMet_ = 0;
+  candidates_.Clear();
   problems_.Clear();
-  ClearSetRecords();
 }
 
 void SearchEngine::AddSearchDirectory(const char* path) {
@@ -103,7 +81,14 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   Callback = callback;
   codePage_ = CodePageOfCurrentLocale();
   problems_.Clear();
-  ClearSetRecords();
+  results_.ClearSets();
+  // Files and results left by an earlier run of this search stay; each run counts its own.
+  grouping_.SetCriterion(kind, mode);
+  checksums_.Replace(checksumForTesting_);
+  candidates_.ResetCounts();
+  checksums_.ResetCounts();
+  grouping_.ResetCounts();
+  proof_.ResetCounts();
   AbortRequested.store(false);
   Active.store(true);
   try {
@@ -118,6 +103,97 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
     return false;
   }
   return true;
+}
+
+bool SearchEngine::NextResult(DuplicatedFileInfo& out) {
+  // While a search runs its thread is still changing the results.
+  return !Active.load() && results_.Next(out);
+}
+
+CandidateIndex::Pending* SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
+                                                                             const char* fullPath) {
+  if (!grouping_.Groups()) return nullptr;  // nothing is grouped or compared
+  const CandidateIndex::Arrival arrival = candidates_.Add(entry);
+  if (arrival.EarlierToChecksum != nullptr) ChecksumWaitingFile(*arrival.EarlierToChecksum);
+  if (arrival.ChecksumThis) checksums_.Compute(entry, fullPath);
+  return arrival.FirstOfNameAndSize;
+}
+
+void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
+  const RecordKey oldKey = RecordKey::Of(waiting);
+  std::string path;
+  if (const std::string_view joined = JoinFilePath(path, waiting.Directory, waiting.FileName);
+      anyPathLength_ || joined.size() < platform::kMaxPath) {
+    checksums_.Compute(waiting, path.c_str());
+  } else {
+    checksums_.Fail(waiting);
+  }
+  // The incremental kind indexes files by their whole record.
+  grouping_.Rekey(oldKey, waiting);
+}
+
+FileEntry* SearchEngine::InsertFile(const FileEntry& entry) {
+  if (!grouping_.Groups()) return nullptr;
+  FileEntry* stored = entries_.Add(entry);
+  const DuplicateGrouping::Revealed revealed = grouping_.Add(stored, results_.Entries());
+  if (revealed.GroupFirst != nullptr) {
+    AppendResult(*revealed.GroupFirst);
+    ReportToCallback(*revealed.GroupFirst);
+  }
+  if (revealed.Entry != nullptr) {
+    AppendResult(*revealed.Entry);
+    ReportToCallback(*revealed.Entry);
+  }
+  return stored;
+}
+
+void SearchEngine::AppendResult(const FileEntry& entry) {
+  results_.Append(entry);
+  std::lock_guard lock(liveRecordsMutex_);
+  ++Progress.DuplicateCount;
+}
+
+void SearchEngine::ReportToCallback(const FileEntry& entry) {
+  if (Callback == nullptr) return;
+  DuplicatedFileInfo record;
+  callbackRecords_.BuildDuplicatedFileInfo(record, entry);
+  Callback(1, &record, &Progress);
+}
+
+void SearchEngine::GroupDuplicates() {
+  // The count grows bucket by bucket.
+  grouping_.GroupAfterWalk(results_.Entries(), [this](std::size_t added) {
+    results_.CountAdded(added);
+    std::lock_guard lock(liveRecordsMutex_);
+    Progress.DuplicateCount += static_cast<std::uint32_t>(added);
+  });
+}
+
+void SearchEngine::BuildSetRecords() {
+  results_.ClearSets();
+  if (SearchKind == DuplicateGrouping::kAfterWalk && CompareMode != 2) {
+    // Nothing to prove: the results in record order are the list, numbered run by run.
+    results_.NumberRuns([this](const FileEntry& previous, const FileEntry& entry) {
+      return grouping_.StartsSet(previous, entry);
+    });
+    return;
+  }
+  ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
+  if (CompareMode == 2) {
+    sets = proof_.Prove(
+        sets, FileSystem().ProofFiles());
+  }
+  results_.NumberSets(sets);
+}
+
+void SearchEngine::ReportStages() const {
+  if (CompareMode == 2) {
+    DebugOutput(candidates_.DebugLine());
+    DebugOutput(checksums_.DebugLine());
+  }
+  DebugOutput(grouping_.DebugLine());
+  if (proof_.Counted().Ran) DebugOutput(proof_.DebugLine());
+  DebugOutput(results_.DebugLine());
 }
 
 void SearchEngine::CopyCurrentResult(DuplicatedFileInfo& out) const {

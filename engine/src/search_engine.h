@@ -1,6 +1,9 @@
 // SearchEngine: the one engine object of the library. It keeps the conditions of a search,
-// runs the search on a thread of its own (walk, filter, attributes, checksums where a name and
-// size repeat, buckets, grouping) and hands out the duplicated files afterwards.
+// runs the search on a thread of its own and hands out the duplicated files afterwards. The
+// search is a line of stages, each a unit of its own that the engine owns and wires together:
+// walk, filter, attributes, candidate index (CandidateIndex) and checksums (ChecksumStage)
+// where a name and size repeat, grouping (DuplicateGrouping), byte proof (ByteProof) and the
+// result set (ResultSet).
 #pragma once
 
 #include <array>
@@ -13,18 +16,21 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "byte_proof.h"
+#include "candidate_index.h"
+#include "checksum_stage.h"
 #include "content_proof.h"
-#include "crc32.h"
 #include "directory_pool.h"
+#include "duplicate_grouping.h"
 #include "entry_store.h"
 #include "file_entry.h"
 #include "name_folding.h"
 #include "name_table.h"
 #include "problem_list.h"
 #include "result_records.h"
+#include "result_set.h"
 #include "search_conditions.h"
 #include "search_file_system.h"
 #include "walk_segment.h"
@@ -64,9 +70,9 @@ class SearchEngine {
   void CopyProgress(SearchInfo& out) const;
 
   // Records in the results; safe to ask while the search thread adds to them.
-  std::size_t ResultCount() const { return resultCount_.load(); }
+  std::size_t ResultCount() const { return results_.Count(); }
   // Moves the cursor to the first record.
-  void RewindResults() { ResultCursor = 0; }
+  void RewindResults() { results_.Rewind(); }
   // Builds the record at the cursor into `out` and advances; false at the end, and while a
   // search runs (its thread is still changing the results).
   bool NextResult(DuplicatedFileInfo& out);
@@ -77,14 +83,11 @@ class SearchEngine {
   const ProblemList& Problems() const { return problems_; }
 
   // One record of the numbered sets: the file and the number of its set (1-based).
-  struct SetRecord {
-    const FileEntry* Entry = nullptr;
-    std::uint32_t SetNumber = 0;
-  };
+  using SetRecord = ResultSet::SetRecord;
   // The duplicates of the last search set by set (the proved sets under the contents
   // criterion); read them only while no search runs.
-  const std::vector<SetRecord>& SetRecords() const { return setRecords_; }
-  std::uint32_t SetCount() const { return setCount_; }
+  const std::vector<SetRecord>& SetRecords() const { return results_.SetRecords(); }
+  std::uint32_t SetCount() const { return results_.SetCount(); }
 
   // Tests make the next thread start fail, as when the system has no thread left.
   static void FailNextThreadStartForTesting() { failNextThreadStart_.store(true); }
@@ -108,36 +111,6 @@ class SearchEngine {
   }
 
  private:
-  // The first file of a folded name and size in the contents criterion.
-  struct PendingChecksum {
-    FileEntry* Waiting = nullptr;  // not checksummed until a second file arrives
-    bool Done = false;             // the checksums of this name and size are computed
-  };
-  // Folded names are texts of the name table: equal names are one address.
-  struct NameSizeKey {
-    const char* FoldedName;
-    std::int64_t Size;
-    bool operator==(const NameSizeKey&) const = default;
-  };
-  struct NameSizeKeyHash {
-    std::size_t operator()(const NameSizeKey& key) const;
-  };
-  // A group of equal records in the incremental kind.
-  struct IncrementalGroup {
-    const FileEntry* First = nullptr;  // the earliest file met of the group
-    bool Reported = false;             // the group's files are in the results
-    std::size_t FirstMet = 0;          // when First was met, counted in files indexed
-  };
-  struct RecordKey {
-    const char* FoldedName;
-    std::int64_t Size;
-    std::uint32_t Crc;
-    bool ChecksumFailed;
-    bool operator==(const RecordKey&) const = default;
-  };
-  struct RecordKeyHash {
-    std::size_t operator()(const RecordKey& key) const;
-  };
   // Where the search thread is in the walk.
   struct WalkState {
     std::vector<std::string_view> Bases;  // the stored path of the directory entered at each depth
@@ -156,31 +129,22 @@ class SearchEngine {
   // `directory` is the stored path of the file's directory (zero-terminated).
   void HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
-  static RecordKey KeyOf(const FileEntry& entry);
-  // Checksums the file if another of its folded name and size came before it (and that one
-  // too, once). Returns the place where the first file of its name and size waits for a second
-  // one, or nullptr.
-  PendingChecksum* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry, const char* fullPath);
-  void ComputeChecksum(FileEntry& entry, const char* fullPath);
-  void ComputePendingChecksum(FileEntry& waiting);
-  // Stores the entry and takes it into the buckets; returns the stored entry, or nullptr in a
+  // The stages after the walk, wired.
+  // Contents criterion: checksums the file if another of its folded name and size came before
+  // it (and that one too, once). Returns the place where the first file of its name and size
+  // waits for a second one, or nullptr.
+  CandidateIndex::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
+                                                                 const char* fullPath);
+  void ChecksumWaitingFile(FileEntry& waiting);
+  // Stores the entry and hands it to the grouping; returns the stored entry, or nullptr in a
   // kind that groups nothing.
   FileEntry* InsertFile(const FileEntry& entry);
-  void InsertIncrementally(FileEntry* entry);
-  void CatchUpIncrementalIndex(std::uint8_t bucket);
-  int GroupDuplicates();
-  // Groups the buckets [first, last) into `results`.
-  void GroupBuckets(std::size_t first, std::size_t last, std::vector<const FileEntry*>& results);
-  // The duplicate test of the criterion for two files whose folded names are equal.
-  bool IsSameBeyondName(const FileEntry& a, const FileEntry& b) const;
+  void GroupDuplicates();
   void AppendResult(const FileEntry& entry);
   // Fills the numbered sets from the results; proves them under the contents criterion.
   void BuildSetRecords();
-  // The sets of files of equal contents within `groups`, each of equal folded name, size and
-  // checksum; records what could not be read. Ends early on a stop request.
-  std::vector<std::vector<const FileEntry*>> ProveSets(
-      const std::vector<std::vector<const FileEntry*>>& groups);
-  void ClearSetRecords();
+  // Writes each stage's counts as a debug line.
+  void ReportStages() const;
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
   void SetSearchPath(std::string_view pattern);
@@ -198,9 +162,6 @@ class SearchEngine {
   DuplicatedFileInfo CurrentResult{};
   ExtensionList Extensions;
   DirectoryPool VisitedDirectories;
-  std::array<std::vector<FileEntry*>, 256> NameBuckets;
-  std::size_t ResultCursor = 0;
-  std::vector<const FileEntry*> Results;
   std::atomic<std::int32_t> ExtensionSearchType{0};
   SearchInfo Progress{};
   std::thread ThreadHandle;
@@ -208,10 +169,8 @@ class SearchEngine {
   std::atomic<bool> Active{false};
   std::atomic<bool> Searching{false};
   SearchCallback Callback = nullptr;
-  std::unique_ptr<CCRC32> Checksum;
 
-  // Record builders of the caller's thread (results) and of the search thread (callbacks).
-  RecordBuilder resultRecords_;
+  // Record builder of the search thread (callbacks).
   RecordBuilder callbackRecords_;
   // Guards CurrentResult and Progress against the caller's copies.
   mutable std::mutex liveRecordsMutex_;
@@ -219,28 +178,20 @@ class SearchEngine {
   std::size_t publishedNameLength_ = 0;
   std::size_t publishedPathLength_ = 0;
   CodePage codePage_ = CodePage::SingleByte;
-  // The entries the buckets and results refer to, and their texts; emptied with them.
+  // The entries the stages refer to, and their texts; emptied with them.
   EntryStore entries_;
   NameTable entryNames_;
-  // Some entry has a size, a checksum or a failed checksum: the record order must look past
-  // the names.
-  bool entriesDifferBeyondName_ = false;
   WalkState walkState_;
   bool anyPathLength_ = false;
   // The path of the file or pattern the search thread works on, reused from file to file.
   std::string filePath_;
-  // Contents criterion: the first file of each folded name and size, checksummed only once a
-  // second one arrives.
-  std::unordered_map<NameSizeKey, PendingChecksum, NameSizeKeyHash> pendingChecksums_;
-  // Incremental kind: the groups by record, and how much of the buckets and results they cover.
-  std::unordered_map<RecordKey, IncrementalGroup, RecordKeyHash> incrementalGroups_;
-  std::array<std::size_t, 256> incrementallyIndexed_{};
-  std::size_t resultsIndexed_ = 0;
-  std::size_t incrementalMet_ = 0;
-  std::atomic<std::size_t> resultCount_{0};
   ProblemList problems_;
-  std::vector<SetRecord> setRecords_;
-  std::uint32_t setCount_ = 0;
+  // The stages after the walk, in the order a file passes them.
+  CandidateIndex candidates_;
+  ChecksumStage checksums_{AbortRequested, problems_};
+  DuplicateGrouping grouping_;
+  ByteProof proof_{AbortRequested, problems_};
+  ResultSet results_;
 
   static std::atomic<bool> failNextThreadStart_;
   static std::atomic<bool> failNextReaderStart_;

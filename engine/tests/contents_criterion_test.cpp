@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -58,6 +59,15 @@ TEST_F(ContentsCriterion, OnlyFilesWhoseNameAndSizeRepeatAreRead) {
   EXPECT_THAT(watcher.Read(), UnorderedElementsAre(a1, a2, a3));
   EXPECT_THAT(Describe(records),
               ElementsAre(tree_.Path("r1") + "|a.txt", tree_.Path("r2") + "|A.TXT"));
+  // Each stage ends the search with what it did, in the order a file passes them.
+  const auto messages = DebugMessages();
+  const std::vector<std::string> stageLines(
+      messages.end() - std::min<std::size_t>(5, messages.size()), messages.end());
+  EXPECT_THAT(stageLines, ElementsAre("zwilscan::Index: 6 files, 4 names and sizes, 1 repeated",
+                                      "zwilscan::Checksum: 3 computed, 0 failed",
+                                      "zwilscan::Grouping: 6 files, 1 groups, 2 duplicates",
+                                      "zwilscan::Proof: 1 groups, 2 files, 1 sets, 0 left out",
+                                      "zwilscan::Results: 2 results, 1 sets, 2 set records"));
 }
 
 TEST_F(ContentsCriterion, UnreadableFilesAreNeverDuplicates) {

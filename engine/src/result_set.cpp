@@ -1,0 +1,49 @@
+#include "result_set.h"
+
+namespace zwil {
+
+bool ResultSet::Next(DuplicatedFileInfo& out) {
+  if (cursor_ >= entries_.size()) return false;
+  // The entries lie scattered over the search's memory: fetch the ones read next early.
+  if (cursor_ + 16 < entries_.size()) __builtin_prefetch(entries_[cursor_ + 16]);
+  if (cursor_ + 8 < entries_.size()) {
+    const FileEntry& ahead = *entries_[cursor_ + 8];
+    __builtin_prefetch(ahead.FileName);
+    __builtin_prefetch(ahead.FoldedName);
+    __builtin_prefetch(ahead.Directory);
+  }
+  records_.BuildDuplicatedFileInfo(out, *entries_[cursor_]);
+  ++cursor_;
+  return true;
+}
+
+void ResultSet::NumberSets(const Sets& sets) {
+  ClearSets();
+  std::size_t total = 0;
+  for (const auto& set : sets) total += set.size();
+  setRecords_.reserve(total);
+  for (const auto& set : sets) {
+    ++setCount_;
+    for (const FileEntry* entry : set) setRecords_.push_back({entry, setCount_});
+  }
+}
+
+void ResultSet::ClearSets() {
+  std::vector<SetRecord>().swap(setRecords_);
+  setCount_ = 0;
+}
+
+void ResultSet::Clear() {
+  std::vector<const FileEntry*>().swap(entries_);
+  count_.store(0);
+  cursor_ = 0;
+  ClearSets();
+}
+
+std::string ResultSet::DebugLine() const {
+  return "zwilscan::Results: " + std::to_string(entries_.size()) + " results, " +
+         std::to_string(setCount_) + " sets, " + std::to_string(setRecords_.size()) +
+         " set records";
+}
+
+}  // namespace zwil

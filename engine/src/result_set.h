@@ -1,0 +1,81 @@
+// The result set of a search: the duplicates in the order they are handed out, the cursor of
+// the caller reading them record by record, and the numbered sets (each file with the number
+// of its set).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file_entry.h"
+#include "result_records.h"
+#include "zwilscan.h"
+
+namespace zwil {
+
+class ResultSet {
+ public:
+  using Sets = std::vector<std::vector<const FileEntry*>>;
+  // One record of the numbered sets: the file and the number of its set (1-based).
+  struct SetRecord {
+    const FileEntry* Entry = nullptr;
+    std::uint32_t SetNumber = 0;
+  };
+
+  // The results, for the grouping to add to. Count() does not follow changes made here: the
+  // grouping tells them with CountAdded.
+  std::vector<const FileEntry*>& Entries() { return entries_; }
+  const std::vector<const FileEntry*>& Entries() const { return entries_; }
+  // Adds one result.
+  void Append(const FileEntry& entry) {
+    entries_.push_back(&entry);
+    count_.store(entries_.size());
+  }
+  // Counts `added` results added through Entries(); safe from several threads at once.
+  void CountAdded(std::size_t added) { count_.fetch_add(added); }
+  // The results counted; safe to ask while another thread adds to them.
+  std::size_t Count() const { return count_.load(); }
+
+  // Moves the cursor to the first result.
+  void Rewind() { cursor_ = 0; }
+  // Builds the record at the cursor into `out` and advances; false at the end.
+  bool Next(DuplicatedFileInfo& out);
+
+  // Numbers the results as sets: a new set begins where `startsSet(previous, entry)` says so.
+  template <typename StartsSet>
+  void NumberRuns(StartsSet startsSet);
+  // Numbers `sets` in their order, replacing the set records.
+  void NumberSets(const Sets& sets);
+  void ClearSets();
+  const std::vector<SetRecord>& SetRecords() const { return setRecords_; }
+  std::uint32_t SetCount() const { return setCount_; }
+
+  // Forgets the results, the cursor and the sets.
+  void Clear();
+  // "zwilscan::Results: ..." with the numbers of results, sets and set records.
+  std::string DebugLine() const;
+
+ private:
+  std::vector<const FileEntry*> entries_;
+  std::atomic<std::size_t> count_{0};
+  std::size_t cursor_ = 0;
+  // The caller's thread builds the records it reads.
+  RecordBuilder records_;
+  std::vector<SetRecord> setRecords_;
+  std::uint32_t setCount_ = 0;
+};
+
+template <typename StartsSet>
+void ResultSet::NumberRuns(StartsSet startsSet) {
+  ClearSets();
+  setRecords_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const FileEntry& entry = *entries_[i];
+    if (i == 0 || startsSet(*entries_[i - 1], entry)) ++setCount_;
+    setRecords_.push_back({&entry, setCount_});
+  }
+}
+
+}  // namespace zwil
