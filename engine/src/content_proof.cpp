@@ -65,9 +65,9 @@ class SystemFile final : public ProofFile {
  private:
   bool Open(ProofFault& fault, int& error) {
     const platform::AnchoredPath at(path_.c_str());
-    fd_ = at.Error() != 0 ? (errno = at.Error(), -1)
-                         : ::openat(at.Directory(), at.Rest(),
-                                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    fd_ = at.Error() != 0
+              ? (errno = at.Error(), -1)
+              : ::openat(at.Directory(), at.Rest(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
       fault = ProofFault::Unreadable;
       error = errno;

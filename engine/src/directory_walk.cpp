@@ -89,6 +89,8 @@ void SearchEngine::ThreadFileSearch() {
 
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
+  // Directory paths of an earlier search may have been stored at the same addresses.
+  filePathDirectory_ = nullptr;
   const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
   SegmentQueue queue(kQueuedSegments);
   const std::size_t listingBudget = ListingBudget(platform::FreeDescriptorCount());
@@ -156,7 +158,7 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
         walk.SkippedDepth = segment.Depth;
         return true;
       }
-      SetSearchPath(JoinFilePath(filePath_, base, "*.*"));
+      SetSearchPath(JoinFilePath(patternPath_, base, "*.*"));
       walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
       walk.Bases.back() = std::string_view(base, segment.Path().size());
       return true;
@@ -176,7 +178,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
   CountFile();
-  const std::string_view fullPath = JoinFilePath(filePath_, directory, nameView);
+  const std::string_view fullPath = FilePathOf(directory, nameView);
   if (!anyPathLength_ && fullPath.size() >= platform::kMaxPath) {
     DebugOutput("zwilscan::File path too long, not taken");
     problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
@@ -218,6 +220,17 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
   } catch (...) {
     DebugOutput("zwilscan::Exception raised by 'callback function call'");
   }
+}
+
+std::string_view SearchEngine::FilePathOf(std::string_view directory, std::string_view name) {
+  // The files of one directory come one after another: its part of the path is written once.
+  if (directory.data() != filePathDirectory_) {
+    JoinFilePath(filePath_, directory, "");
+    filePathDirectory_ = directory.data();
+    filePathDirectoryLength_ = filePath_.size();
+  }
+  filePath_.resize(filePathDirectoryLength_);
+  return filePath_.append(name);
 }
 
 FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view name) {

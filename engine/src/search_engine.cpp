@@ -84,7 +84,7 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   results_.ClearSets();
   // Files and results left by an earlier run of this search stay; each run counts its own.
   grouping_.SetCriterion(kind, mode);
-  checksums_.Replace(checksumForTesting_);
+  checksums_.Replace(checksumForTesting_ ? checksumForTesting_ : FileSystem().Checksums());
   candidates_.ResetCounts();
   checksums_.ResetCounts();
   grouping_.ResetCounts();
@@ -180,8 +180,7 @@ void SearchEngine::BuildSetRecords() {
   }
   ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
   if (CompareMode == 2) {
-    sets = proof_.Prove(
-        sets, FileSystem().ProofFiles());
+    sets = proof_.Prove(sets, FileSystem().ProofFiles());
   }
   results_.NumberSets(sets);
 }

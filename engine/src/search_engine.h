@@ -129,6 +129,8 @@ class SearchEngine {
   // `directory` is the stored path of the file's directory (zero-terminated).
   void HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
+  // The full path of the file `name` of `directory` (a stored directory path), in filePath_.
+  std::string_view FilePathOf(std::string_view directory, std::string_view name);
   // The stages after the walk, wired.
   // Contents criterion: checksums the file if another of its folded name and size came before
   // it (and that one too, once). Returns the place where the first file of its name and size
@@ -183,8 +185,13 @@ class SearchEngine {
   NameTable entryNames_;
   WalkState walkState_;
   bool anyPathLength_ = false;
-  // The path of the file or pattern the search thread works on, reused from file to file.
+  // The path of the file the search thread works on, reused from file to file: its first
+  // filePathDirectoryLength_ bytes are the stored directory path filePathDirectory_ and a '/'.
   std::string filePath_;
+  const char* filePathDirectory_ = nullptr;
+  std::size_t filePathDirectoryLength_ = 0;
+  // The pattern of the directory entered last, for the progress record.
+  std::string patternPath_;
   ProblemList problems_;
   // The stages after the walk, in the order a file passes them.
   CandidateIndex candidates_;

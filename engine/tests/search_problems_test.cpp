@@ -85,7 +85,6 @@ TEST_F(SearchProblems, FailuresOfTheFileSystemAreListedAndCostNoDuplicate) {
   fs.AddFile("/fake/d/z.bin", "same too");
   fs.Contents().FailReads("/fake/d/z.bin", EIO);
   SearchEngine::SetFileSystemForTesting(&fs);
-  SearchEngine::SetChecksumFunctionForTesting(fs.Checksums());
 
   RunSearch({.Roots = {"/fake"}, .Mode = ZWIL_MATCH_CONTENT, .Detail = 1});
   EXPECT_THAT(ReadSets(), ElementsAre(SetFile{1, "/fake/c|x.txt"}, SetFile{1, "/fake/d|x.txt"}));

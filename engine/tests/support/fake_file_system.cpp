@@ -116,10 +116,15 @@ void FakeFileSystem::FailAttributes(const std::string& path, int error) {
   attributeFailures_[path] = error;
 }
 
-SearchEngine::ChecksumFunction FakeFileSystem::Checksums() const {
+ChecksumStage::Function FakeFileSystem::Checksums() {
   return [this](const char* path, std::uint32_t& crc) {
     const auto found = nodes_.find(path);
-    if (found == nodes_.end() || found->second.IsDirectory) return false;
+    if (found == nodes_.end()) {
+      bool failed = false;
+      crc = systemChecksum_.file_crc(path, &failed);
+      return !failed;
+    }
+    if (found->second.IsDirectory) return false;
     const std::string& data = found->second.Contents;
     crc = static_cast<std::uint32_t>(
         ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
