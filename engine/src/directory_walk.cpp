@@ -66,8 +66,10 @@ class ReaderThread {
 }  // namespace
 
 void SearchEngine::ThreadFileSearch() {
+  walkProblems_ = 0;
   try {
     WalkRoots();
+    walkProblems_ = problems_.Count();
     // An aborted search still groups the files met before the stop.
     if (SearchKind == 1) GroupDuplicates();
     BuildSetRecords();

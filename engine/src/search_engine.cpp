@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <system_error>
 
 #include "debug_output.h"
@@ -186,6 +187,13 @@ void SearchEngine::BuildSetRecords() {
 }
 
 void SearchEngine::ReportStages() const {
+  std::uint32_t files = 0;
+  {
+    std::lock_guard lock(liveRecordsMutex_);
+    files = Progress.FileCount;
+  }
+  DebugOutput("zwilscan::Walk: " + std::to_string(VisitedDirectories.Count()) + " directories, " +
+              std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
   if (CompareMode == 2) {
     DebugOutput(candidates_.DebugLine());
     DebugOutput(checksums_.DebugLine());

@@ -193,6 +193,8 @@ class SearchEngine {
   // The pattern of the directory entered last, for the progress record.
   std::string patternPath_;
   ProblemList problems_;
+  // Problems the walk met (those of the later stages follow them in the list).
+  std::size_t walkProblems_ = 0;
   // The stages after the walk, in the order a file passes them.
   CandidateIndex candidates_;
   ChecksumStage checksums_{AbortRequested, problems_};

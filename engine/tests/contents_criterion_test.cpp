@@ -62,8 +62,9 @@ TEST_F(ContentsCriterion, OnlyFilesWhoseNameAndSizeRepeatAreRead) {
   // Each stage ends the search with what it did, in the order a file passes them.
   const auto messages = DebugMessages();
   const std::vector<std::string> stageLines(
-      messages.end() - std::min<std::size_t>(5, messages.size()), messages.end());
-  EXPECT_THAT(stageLines, ElementsAre("zwilscan::Index: 6 files, 4 names and sizes, 1 repeated",
+      messages.end() - std::min<std::size_t>(6, messages.size()), messages.end());
+  EXPECT_THAT(stageLines, ElementsAre("zwilscan::Walk: 3 directories, 6 files, 0 problems",
+                                      "zwilscan::Index: 6 files, 4 names and sizes, 1 repeated",
                                       "zwilscan::Checksum: 3 computed, 0 failed",
                                       "zwilscan::Grouping: 6 files, 1 groups, 2 duplicates",
                                       "zwilscan::Proof: 1 groups, 2 files, 1 sets, 0 left out",
