@@ -1,6 +1,7 @@
 #include "byte_proof.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/descriptor_limit.h"
 
@@ -50,6 +51,48 @@ ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
   }
   counts_.Sets = proved.size();
   return proved;
+}
+
+ByteProof::Sets ByteProof::ProvedElsewhere(const Sets& groups, const Sets& proved,
+                                           const std::vector<const FileEntry*>& order,
+                                           bool stopped) {
+  counts_ = {};
+  counts_.Ran = true;
+  counts_.Stopped = stopped;
+  counts_.Groups = groups.size();
+  for (const auto& group : groups) counts_.Files += group.size();
+  std::unordered_map<const FileEntry*, std::size_t> position;
+  position.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) position.emplace(order[i], i);
+  // Each set in the results' order, and the sets by their first files: the order Prove gives,
+  // since each group is a run of the results.
+  std::vector<std::vector<std::size_t>> sets;
+  std::size_t inSets = 0;
+  for (const auto& set : proved) {
+    auto& places = sets.emplace_back();
+    for (const FileEntry* entry : set) {
+      if (const auto found = position.find(entry); found != position.end()) {
+        places.push_back(found->second);
+      }
+    }
+    std::sort(places.begin(), places.end());
+    if (places.size() < 2) {
+      sets.pop_back();
+    } else {
+      inSets += places.size();
+    }
+  }
+  std::sort(sets.begin(), sets.end(),
+            [](const auto& a, const auto& b) { return a.front() < b.front(); });
+  Sets ordered;
+  ordered.reserve(sets.size());
+  for (const auto& places : sets) {
+    auto& files = ordered.emplace_back();
+    for (const std::size_t place : places) files.push_back(order[place]);
+  }
+  counts_.Sets = ordered.size();
+  counts_.LeftOut = counts_.Files - std::min(counts_.Files, inSets);
+  return ordered;
 }
 
 std::string ByteProof::DebugLine() const {

@@ -35,6 +35,12 @@ class ByteProof {
   // Reads the files through `source`. After a stop, the sets proved before it.
   Sets Prove(const Sets& groups, ProofFileSource& source);
 
+  // The sets of `groups` (as Prove takes them) when their files were proved elsewhere, as
+  // `proved`: those sets in the order Prove gives, which follows `order` (the results the
+  // groups come from). `stopped`: the proof elsewhere ended early.
+  Sets ProvedElsewhere(const Sets& groups, const Sets& proved,
+                       const std::vector<const FileEntry*>& order, bool stopped);
+
   void ResetCounts() { counts_ = {}; }
   const Counts& Counted() const { return counts_; }
   // "zwilscan::Proof: G groups, F files, S sets, L left out" (", stopped" after a stop).

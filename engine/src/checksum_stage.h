@@ -30,6 +30,7 @@ class ChecksumStage {
 
   // Uses `function` instead of reading files (tests); an empty one restores reading.
   void Replace(Function function) { replacement_ = std::move(function); }
+  bool Replaced() const { return static_cast<bool>(replacement_); }
 
   // Sets the checksum of `entry`, the file at `fullPath`, or marks it failed. A file that gives
   // more or fewer bytes than its size has changed. Out of descriptors, the file is tried again

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "crc32_kernel.h"
 #include "descriptor_retry.h"
 #include "platform/anchored_path.h"
 
@@ -243,6 +244,18 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
 
   // One byte past the size tells whether the file ends where it should.
   const std::uint64_t end = size + 1;
+  if (limits.Checksums) result.Checksums.assign(paths.size(), 0);
+  // Files that matched no other before their end, and where they were left: with checksums
+  // they are read on alone.
+  std::vector<std::pair<std::size_t, std::uint64_t>> readOnAlone;
+  const auto unmatched = [&](std::size_t index, std::uint64_t offset) {
+    if (limits.Checksums && offset < end) {
+      readOnAlone.emplace_back(index, offset);
+    } else {
+      files.Close(index);
+      result.Unmatched.push_back(index);
+    }
+  };
   std::vector<Candidates> pending(1);
   pending[0].Members.resize(paths.size());
   std::iota(pending[0].Members.begin(), pending[0].Members.end(), std::size_t{0});
@@ -252,10 +265,7 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
     pending.pop_back();
     const std::size_t count = candidates.Members.size();
     if (count < 2) {
-      for (const std::size_t index : candidates.Members) {
-        files.Close(index);
-        result.Unmatched.push_back(index);
-      }
+      for (const std::size_t index : candidates.Members) unmatched(index, candidates.Offset);
       continue;
     }
     const std::uint64_t offset = candidates.Offset;
@@ -280,6 +290,9 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
       if (static_cast<std::size_t>(got) != expected) {
         files.LeaveOut(index, ProofFault::Changed, 0);
         continue;
+      }
+      if (limits.Checksums) {
+        result.Checksums[index] = Crc32Update(result.Checksums[index], buffer.get(), expected);
       }
       const std::string_view bytes(buffer.get(), expected);
       const auto sameBytes = [&](const Kind& kind) {
@@ -314,13 +327,45 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
     for (auto kind = kinds.rbegin(); kind != kinds.rend() && !result.Stopped; ++kind) {
       pool.Give(std::move(kind->Block));
       if (kind->Members.size() < 2) {
-        files.Close(kind->Members.front());
-        result.Unmatched.push_back(kind->Members.front());
+        unmatched(kind->Members.front(), next);
       } else if (next == end) {
         for (const std::size_t index : kind->Members) files.Close(index);
         result.Sets.push_back(std::move(kind->Members));
       } else {
         pending.push_back(Candidates{std::move(kind->Members), next});
+      }
+    }
+  }
+
+  // The files read on alone, for their checksums only.
+  if (!readOnAlone.empty() && !result.Stopped) {
+    const std::size_t block = std::clamp(limits.MemoryBudget, kSmallestBlock, kLargestBlock);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    for (const auto& [index, from] : readOnAlone) {
+      bool whole = true;
+      for (std::uint64_t offset = from; offset < end && whole; offset += block) {
+        if (files.Stopped()) {
+          result.Stopped = true;
+          break;
+        }
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block, end - offset));
+        const auto expected =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+        const std::ptrdiff_t got = files.Read(index, offset, buffer.get(), length);
+        if (got < 0) {
+          whole = false;
+        } else if (static_cast<std::size_t>(got) != expected) {
+          files.LeaveOut(index, ProofFault::Changed, 0);
+          whole = false;
+        } else {
+          result.Checksums[index] = Crc32Update(result.Checksums[index], buffer.get(), expected);
+        }
+      }
+      if (result.Stopped) break;
+      if (whole) {
+        files.Close(index);
+        result.Unmatched.push_back(index);
       }
     }
   }

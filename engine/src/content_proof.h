@@ -51,6 +51,9 @@ struct ProofLimits {
   std::size_t MostOpenFiles = 64;
   // When set and true, the proof ends before its next read.
   const std::atomic<bool>* Stop = nullptr;
+  // Also compute every file's CRC-32 from the bytes read: a file that matches no other before
+  // its end is then read on alone to its end.
+  bool Checksums = false;
 };
 
 struct ProofResult {
@@ -66,6 +69,9 @@ struct ProofResult {
   std::vector<std::size_t> Unmatched;
   // Files left out for a fault, ascending.
   std::vector<Fault> Faults;
+  // With ProofLimits::Checksums, the CRC-32 of each file's contents (by index); meaningful for
+  // the files without a fault.
+  std::vector<std::uint32_t> Checksums;
   // A stop request ended the proof early: the fields above are incomplete.
   bool Stopped = false;
 };

@@ -70,6 +70,7 @@ void SearchEngine::ThreadFileSearch() {
   try {
     WalkRoots();
     walkProblems_ = problems_.Count();
+    if (contentsAfterWalk_) ReadContentsAfterWalk();
     // An aborted search still groups the files met before the stop.
     if (SearchKind == 1) GroupDuplicates();
     BuildSetRecords();
@@ -210,10 +211,11 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
         // Without its size the file cannot be matched by size: it is no duplicate.
         taken = CompareMode == 0;
       }
-      if (taken && CompareMode == 2)
+      if (taken && CompareMode == 2 && !contentsAfterWalk_)
         firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, filePath_.c_str());
     }
     FileEntry* stored = taken ? InsertFile(entry) : nullptr;
+    if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }

@@ -1,6 +1,8 @@
 #include "search_engine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <system_error>
@@ -52,6 +54,8 @@ void SearchEngine::ResetSearch() {
   VisitedDirectories.Clear();
   entryNames_.Clear();
   candidates_.Clear();
+  contentCandidates_.clear();
+  contentSets_.clear();
   problems_.Clear();
 }
 
@@ -85,7 +89,10 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   results_.ClearSets();
   // Files and results left by an earlier run of this search stay; each run counts its own.
   grouping_.SetCriterion(kind, mode);
-  checksums_.Replace(checksumForTesting_ ? checksumForTesting_ : FileSystem().Checksums());
+  checksums_.Replace(checksumForTesting_);
+  // A replaced checksum (tests) is asked file by file during the walk.
+  contentsAfterWalk_ = kind == DuplicateGrouping::kAfterWalk && mode == 2 && !checksums_.Replaced();
+  contents_.ResetCounts();
   candidates_.ResetCounts();
   checksums_.ResetCounts();
   grouping_.ResetCounts();
@@ -180,10 +187,43 @@ void SearchEngine::BuildSetRecords() {
     return;
   }
   ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
-  if (CompareMode == 2) {
+  if (CompareMode == 2 && contentsAfterWalk_) {
+    sets =
+        proof_.ProvedElsewhere(sets, contentSets_, results_.Entries(), contents_.Counted().Stopped);
+  } else if (CompareMode == 2) {
     sets = proof_.Prove(sets, FileSystem().ProofFiles());
   }
   results_.NumberSets(sets);
+}
+
+void SearchEngine::ReadContentsAfterWalk() {
+  // Equal folded names are one text: the files of one name and size become neighbours, in
+  // the order the walk met them.
+  std::stable_sort(contentCandidates_.begin(), contentCandidates_.end(),
+                   [](const FileEntry* a, const FileEntry* b) {
+                     if (a->FoldedName != b->FoldedName) {
+                       return std::less<const char*>{}(a->FoldedName, b->FoldedName);
+                     }
+                     return a->Size < b->Size;
+                   });
+  std::vector<ContentsPass::Group> groups;
+  for (std::size_t first = 0; first < contentCandidates_.size();) {
+    std::size_t last = first + 1;
+    while (last < contentCandidates_.size() &&
+           contentCandidates_[last]->FoldedName == contentCandidates_[first]->FoldedName &&
+           contentCandidates_[last]->Size == contentCandidates_[first]->Size) {
+      ++last;
+    }
+    if (last - first >= 2) {
+      groups.emplace_back(contentCandidates_.begin() + static_cast<std::ptrdiff_t>(first),
+                          contentCandidates_.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    first = last;
+  }
+  // The system's files are read on two threads (the time goes to reading, checksums and
+  // comparing, which both cores share); a test's file source is read on one.
+  const std::size_t threads = fileSystemForTesting_ == nullptr ? 2 : 1;
+  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), threads);
 }
 
 void SearchEngine::ReportStages() const {
@@ -194,7 +234,9 @@ void SearchEngine::ReportStages() const {
   }
   DebugOutput("zwilscan::Walk: " + std::to_string(VisitedDirectories.Count()) + " directories, " +
               std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
-  if (CompareMode == 2) {
+  if (contents_.Counted().Ran) {
+    DebugOutput(contents_.DebugLine());
+  } else if (CompareMode == 2) {
     DebugOutput(candidates_.DebugLine());
     DebugOutput(checksums_.DebugLine());
   }

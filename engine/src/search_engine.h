@@ -22,6 +22,7 @@
 #include "candidate_index.h"
 #include "checksum_stage.h"
 #include "content_proof.h"
+#include "contents_pass.h"
 #include "directory_pool.h"
 #include "duplicate_grouping.h"
 #include "entry_store.h"
@@ -147,6 +148,8 @@ class SearchEngine {
   void BuildSetRecords();
   // Writes each stage's counts as a debug line.
   void ReportStages() const;
+  // The contents pass over the files of each repeated folded name and size.
+  void ReadContentsAfterWalk();
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
   void SetSearchPath(std::string_view pattern);
@@ -200,6 +203,13 @@ class SearchEngine {
   ChecksumStage checksums_{AbortRequested, problems_};
   DuplicateGrouping grouping_;
   ByteProof proof_{AbortRequested, problems_};
+  // After-walk grouping of the contents criterion with the engine's own checksums: no file is
+  // read during the walk; the contents pass reads each candidate once, for its checksum and
+  // its proof together.
+  bool contentsAfterWalk_ = false;
+  ContentsPass contents_{AbortRequested, problems_};
+  std::vector<FileEntry*> contentCandidates_;
+  ByteProof::Sets contentSets_;
   ResultSet results_;
 
   static std::atomic<bool> failNextThreadStart_;

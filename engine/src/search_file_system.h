@@ -1,12 +1,11 @@
-// What a search asks of the file system: directory listings with their files' attributes, the
-// checksums of files' contents, and the files whose contents the proof of equal contents
-// reads. The engine uses the system's;
+// What a search asks of the file system: directory listings with their files' attributes, and
+// the files whose contents the contents criterion reads (for checksums and proofs after the
+// walk). The engine uses the system's;
 // tests put a fake in its place to make listings, attributes and reads fail at will.
 #pragma once
 
 #include <memory>
 
-#include "checksum_stage.h"
 #include "content_proof.h"
 #include "platform/file_system.h"
 
@@ -21,11 +20,6 @@ class SearchFileSystem {
   // is not open and tells why. Called on the walk's thread.
   virtual std::unique_ptr<platform::DirectoryListing> OpenDirectory(
       const platform::DirectoryListing* parent, const char* name, const char* path) = 0;
-
-  // The checksum of a file's contents in place of reading the file with the engine's own
-  // CRC-32 reader (which the system's file system uses: an empty function). Used on the search
-  // thread.
-  virtual ChecksumStage::Function Checksums() { return {}; }
 
   // The files read by the proof of equal contents. Used on the search thread.
   virtual ProofFileSource& ProofFiles() = 0;

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +21,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 using Sets = std::vector<std::vector<std::size_t>>;
+
+std::uint32_t Crc(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
 using Indices = std::vector<std::size_t>;
 
 // Proves files of the given contents, named "0", "1", ... in the fake source.
@@ -54,23 +60,46 @@ TEST(ContentProof, FilesOfEqualBytesFormSetsAndTheRestIsUnmatched) {
        {{0, 2, 4, 5}, {1, 3}},
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeProofFiles files;
-    // A small budget: several blocks per file for the large contents.
-    const ProofResult result =
-        Prove(files, c.contents, c.contents[0].size(), {.MemoryBudget = 64 * 1024});
-    EXPECT_EQ(result.Sets, c.sets);
-    EXPECT_EQ(result.Unmatched, c.unmatched);
-    EXPECT_THAT(result.Faults, IsEmpty());
-    EXPECT_FALSE(result.Stopped);
-    // Every byte is read once, and no file further than one byte past its size.
-    for (std::size_t i = 0; i < c.contents.size(); ++i) {
-      const auto& stats = files.StatsOf(std::to_string(i));
-      EXPECT_LE(stats.BytesRead, c.contents[i].size());
-      EXPECT_LE(stats.FurthestRead, c.contents[i].size() + 1);
+  for (const bool checksums : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (checksums ? ", with checksums" : ""));
+      FakeProofFiles files;
+      // A small budget: several blocks per file for the large contents.
+      const ProofResult result = Prove(files, c.contents, c.contents[0].size(),
+                                       {.MemoryBudget = 64 * 1024, .Checksums = checksums});
+      EXPECT_EQ(result.Sets, c.sets);
+      EXPECT_EQ(result.Unmatched, c.unmatched);
+      EXPECT_THAT(result.Faults, IsEmpty());
+      EXPECT_FALSE(result.Stopped);
+      // Every byte is read once (all of them for the checksums), and no file further than one
+      // byte past its size.
+      for (std::size_t i = 0; i < c.contents.size(); ++i) {
+        const auto& stats = files.StatsOf(std::to_string(i));
+        if (checksums) {
+          EXPECT_EQ(stats.BytesRead, c.contents[i].size());
+          EXPECT_EQ(result.Checksums[i], Crc(c.contents[i])) << i;
+        } else {
+          EXPECT_LE(stats.BytesRead, c.contents[i].size());
+        }
+        EXPECT_LE(stats.FurthestRead, c.contents[i].size() + 1);
+      }
     }
   }
+}
+
+TEST(ContentProof, WithChecksumsAFileThatMatchesNoneIsReadOnToItsEnd) {
+  // The files differ in their first block; the last grows past its size.
+  const std::string tail(50000, 't');
+  FakeProofFiles files;
+  const ProofResult result = Prove(files, {"a" + tail, "b" + tail, "c" + tail + "!"},
+                                   tail.size() + 1, {.MemoryBudget = 3 * 4096, .Checksums = true});
+  EXPECT_THAT(result.Sets, IsEmpty());
+  EXPECT_EQ(result.Unmatched, (Indices{0, 1}));
+  ASSERT_EQ(result.Faults.size(), 1u);
+  EXPECT_EQ(result.Faults[0].Index, 2u);
+  EXPECT_EQ(result.Faults[0].Kind, ProofFault::Changed);
+  EXPECT_EQ(result.Checksums[0], Crc("a" + tail));
+  EXPECT_EQ(result.Checksums[1], Crc("b" + tail));
 }
 
 TEST(ContentProof, ManyLookalikesCostOneReadEach) {

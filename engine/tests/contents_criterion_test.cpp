@@ -10,6 +10,8 @@
 #include <set>
 
 #include "support/engine_fixture.h"
+#include "support/fake_file_system.h"
+#include "support/search_lists.h"
 
 namespace zwil::testing {
 namespace {
@@ -94,6 +96,33 @@ TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {
       {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2});
   EXPECT_THAT(Describe(records),
               ElementsAre(tree_.Path("r1") + "|data.bin", tree_.Path("r2") + "|data.bin"));
+}
+
+}  // namespace
+}  // namespace zwil::testing
+
+namespace zwil::testing {
+namespace {
+
+TEST_F(ContentsCriterion, AfterTheWalkEachCandidateIsReadOnceForItsChecksumAndItsProof) {
+  FakeFileSystem fs;
+  fs.AddFile("/mem/a/x.bin", "same");
+  fs.AddFile("/mem/b/x.bin", "same");
+  fs.AddFile("/mem/c/x.bin", "diff");
+  fs.AddFile("/mem/d/x.bin", "same");
+  fs.AddFile("/mem/d/y.bin", "alone");
+  SearchEngine::SetFileSystemForTesting(&fs);
+  const auto records = RunSearch({.Roots = {"/mem"}, .Kind = 1, .Mode = ZWIL_MATCH_CONTENT});
+  EXPECT_THAT(Describe(records), ElementsAre("/mem/a|x.bin", "/mem/b|x.bin", "/mem/d|x.bin"));
+  EXPECT_THAT(ReadSets(), ElementsAre(SetFile{1, "/mem/a|x.bin"}, SetFile{1, "/mem/b|x.bin"},
+                                      SetFile{1, "/mem/d|x.bin"}));
+  for (const char* path : {"/mem/a/x.bin", "/mem/b/x.bin", "/mem/c/x.bin", "/mem/d/x.bin"}) {
+    EXPECT_EQ(fs.Contents().StatsOf(path).BytesRead, 4u) << path;
+  }
+  EXPECT_EQ(fs.Contents().StatsOf("/mem/d/y.bin").Reads, 0u);
+  EXPECT_THAT(DebugMessages(),
+              ::testing::IsSupersetOf({"zwilscan::Contents: 1 groups, 4 files, 0 failed, 1 sets",
+                                       "zwilscan::Proof: 1 groups, 3 files, 1 sets, 0 left out"}));
 }
 
 }  // namespace

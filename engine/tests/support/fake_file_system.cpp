@@ -1,7 +1,5 @@
 #include "support/fake_file_system.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 
 namespace zwil::testing {
@@ -114,22 +112,6 @@ void FakeFileSystem::FailListing(const std::string& path, std::size_t entries, i
 
 void FakeFileSystem::FailAttributes(const std::string& path, int error) {
   attributeFailures_[path] = error;
-}
-
-ChecksumStage::Function FakeFileSystem::Checksums() {
-  return [this](const char* path, std::uint32_t& crc) {
-    const auto found = nodes_.find(path);
-    if (found == nodes_.end()) {
-      bool failed = false;
-      crc = systemChecksum_.file_crc(path, &failed);
-      return !failed;
-    }
-    if (found->second.IsDirectory) return false;
-    const std::string& data = found->second.Contents;
-    crc = static_cast<std::uint32_t>(
-        ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    return true;
-  };
 }
 
 std::unique_ptr<platform::DirectoryListing> FakeFileSystem::OpenDirectory(

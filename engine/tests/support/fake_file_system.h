@@ -34,9 +34,6 @@ class FakeFileSystem final : public SearchFileSystem {
   // are given.
   FakeProofFiles& Contents() { return contents_; }
   void UseProofFiles(ProofFileSource& source) { proofFiles_ = &source; }
-  // CRC-32 of the contents of the files held in memory, and of the system's files for the
-  // others.
-  ChecksumStage::Function Checksums() override;
 
   std::unique_ptr<platform::DirectoryListing> OpenDirectory(
       const platform::DirectoryListing* parent, const char* name, const char* path) override;
@@ -71,7 +68,6 @@ class FakeFileSystem final : public SearchFileSystem {
   FakeProofFiles contents_;
   ProofFileSource* proofFiles_ = &contents_;
   std::uint64_t nextInode_ = 1;
-  CCRC32 systemChecksum_;
 };
 
 }  // namespace zwil::testing

@@ -1,0 +1,62 @@
+// The contents criterion of a search grouped after its walk, in one read of each file: the
+// files of each group of equal folded name and size are read side by side, and the same bytes
+// give every file's CRC-32 and the sets of files of identical contents (ProveSameContents with
+// checksums). Each group is a piece of work of its own, so two threads share the groups.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "content_proof.h"
+#include "file_entry.h"
+#include "problem_list.h"
+
+namespace zwil {
+
+class ContentsPass {
+ public:
+  using Group = std::vector<FileEntry*>;
+  using Sets = std::vector<std::vector<const FileEntry*>>;
+  struct Counts {
+    std::size_t Groups = 0;  // groups of equal folded name and size read
+    std::size_t Files = 0;   // files in them
+    std::size_t Failed = 0;  // files that could not be read whole, or changed
+    std::size_t Sets = 0;    // sets of identical contents found
+    bool Stopped = false;    // a stop request ended the reading early
+    bool Ran = false;        // Run was called since the counts were reset
+  };
+
+  // `stop` ends the reading between two reads; `problems` receives what could not be read.
+  ContentsPass(const std::atomic<bool>& stop, ProblemList& problems);
+
+  // Sets the checksum of every file of `groups` (two or more files of equal folded name and
+  // size each), or marks it failed, and returns the sets of identical files: the sets of each
+  // group in the order of their first files, each in its group's order, the groups in their
+  // order. Reads through `source` on `threads` threads (1 or more; the source must then be
+  // usable from several threads). After a stop, the files not read whole are marked failed
+  // (without a problem: the user asked for the stop) and the sets found before it are given.
+  Sets Run(const std::vector<Group>& groups, ProofFileSource& source, std::size_t threads);
+
+  void ResetCounts() { counts_ = {}; }
+  const Counts& Counted() const { return counts_; }
+  // "zwilscan::Contents: G groups, F files, X failed, S sets" (", stopped" after a stop).
+  std::string DebugLine() const;
+
+ private:
+  // What the reading of one group found.
+  struct Outcome {
+    ProofResult Proof;
+    std::vector<std::string> Paths;
+    bool Done = false;
+  };
+  void ReadGroup(const Group& group, ProofFileSource& source, const ProofLimits& limits,
+                 Outcome& outcome) const;
+
+  const std::atomic<bool>& stop_;
+  ProblemList& problems_;
+  Counts counts_;
+};
+
+}  // namespace zwil
