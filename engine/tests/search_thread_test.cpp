@@ -15,6 +15,7 @@
 
 #include "support/engine_fixture.h"
 #include "support/fake_file_system.h"
+#include "support/search_lists.h"
 
 namespace zwil::testing {
 namespace {
@@ -339,6 +340,29 @@ TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
     EXPECT_EQ(second, inWalkOrder);
     EXPECT_EQ(CurrentProgress().FileCount, 2u * number);
   }
+}
+
+TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFind) {
+  // Many groups of one name and size: pairs, triples, lookalikes and files alone.
+  for (int g = 0; g < 60; ++g) {
+    const std::string name = "file" + std::to_string(g % 20) + ".dat";
+    const std::string contents(100 + g % 20, static_cast<char>('a' + g % 7));
+    for (int copy = 0; copy <= g % 3; ++copy) {
+      tree_.File("d" + std::to_string(g) + "/" + std::to_string(copy) + "/" + name, contents);
+    }
+  }
+  const SearchRequest request{.Roots = {tree_.Root()}, .Kind = 1, .Mode = 2};
+  const auto pass = Describe(RunSearch(request));
+  const auto passSets = ReadSets();
+  ASSERT_FALSE(passSets.empty());
+  // The same search with the checksums read file by file during the walk.
+  SearchEngine::SetChecksumFunctionForTesting([](const char* path, std::uint32_t& crc) {
+    bool failed = false;
+    crc = CCRC32().file_crc(path, &failed);
+    return !failed;
+  });
+  EXPECT_EQ(Describe(RunSearch(request)), pass);
+  EXPECT_EQ(ReadSets(), passSets);
 }
 
 }  // namespace
