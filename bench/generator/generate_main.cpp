@@ -1,6 +1,6 @@
 // zwil-bench-tree: writes a seeded benchmark tree and the manifests of its true groups.
 //
-//   zwil-bench-tree --preset names|medium|lookalikes [--scale S] [--seed N] OUT
+//   zwil-bench-tree --preset names|medium|lookalikes|twins [--scale S] [--seed N] OUT
 //
 // OUT/tree is the tree; OUT/manifest-name.txt, manifest-size.txt and manifest-content.txt list
 // the groups each criterion must find (see group_list.h); OUT/tree-info.txt tells the preset,
@@ -23,7 +23,7 @@ namespace {
 using namespace zwil::bench;
 
 constexpr const char* kUsage =
-    "usage: zwil-bench-tree --preset names|medium|lookalikes [--scale S] [--seed N] OUT\n";
+    "usage: zwil-bench-tree --preset names|medium|lookalikes|twins [--scale S] [--seed N] OUT\n";
 
 int Fail(const std::string& message) {
   std::cerr << "zwil-bench-tree: " << message << "\n";

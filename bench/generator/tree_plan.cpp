@@ -144,12 +144,34 @@ void PlanLookalikes(TreePlan& plan, RandomSource& random, double scale) {
   }
 }
 
+// Every file twice, with one name, size and contents: the medium tree copied into two
+// directories, so that reading and comparing contents is all the work there is.
+void PlanTwins(TreePlan& plan, RandomSource& random, double scale) {
+  TreePlan single;
+  PlanMedium(single, random, scale);
+  plan.Directories = {""};
+  for (const char* copy : {"a", "b"}) {
+    for (const std::string& directory : single.Directories) {
+      plan.Directories.push_back(directory.empty() ? copy : std::string(copy) + "/" + directory);
+    }
+  }
+  const auto perCopy = static_cast<std::uint32_t>(single.Directories.size());
+  plan.Files.reserve(2 * single.Files.size());
+  for (std::uint32_t copy = 0; copy < 2; ++copy) {
+    for (const PlannedFile& file : single.Files) {
+      PlannedFile& twin = plan.Files.emplace_back(file);
+      twin.Directory = 1 + copy * perCopy + file.Directory;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Preset> PresetFromName(std::string_view name) {
   if (name == "names") return Preset::Names;
   if (name == "medium") return Preset::Medium;
   if (name == "lookalikes") return Preset::Lookalikes;
+  if (name == "twins") return Preset::Twins;
   return std::nullopt;
 }
 
@@ -161,6 +183,8 @@ std::string_view PresetName(Preset preset) {
       return "medium";
     case Preset::Lookalikes:
       return "lookalikes";
+    case Preset::Twins:
+      return "twins";
   }
   return "";
 }
@@ -182,6 +206,9 @@ TreePlan PlanTree(Preset preset, double scale, std::uint64_t seed) {
       break;
     case Preset::Lookalikes:
       PlanLookalikes(plan, random, scale);
+      break;
+    case Preset::Twins:
+      PlanTwins(plan, random, scale);
       break;
   }
   return plan;

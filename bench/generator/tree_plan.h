@@ -15,6 +15,7 @@ enum class Preset {
   Names,       // ~300,000 files of 0-100 bytes, many shared names and case variants
   Medium,      // ~100,000 files, ~1 GiB, long-tailed sizes, planted duplicates and near misses
   Lookalikes,  // ~6,000 files of one name and size, pairs of 3,000 different contents
+  Twins,       // the medium tree twice, in a/ and b/: every file has a twin
 };
 
 std::optional<Preset> PresetFromName(std::string_view name);
