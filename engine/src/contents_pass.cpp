@@ -14,18 +14,19 @@ ContentsPass::ContentsPass(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems) {}
 
 void ContentsPass::ReadGroup(const Group& group, ProofFileSource& source, const ProofLimits& limits,
-                             Outcome& outcome) const {
+                             const Reading& reading, Outcome& outcome) const {
   outcome.Paths.resize(group.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     JoinFilePath(outcome.Paths[i], group[i]->Directory, group[i]->FileName);
   }
+  if (reading) reading(*group.front(), outcome.Paths.front());
   outcome.Proof = ProveSameContents(outcome.Paths, static_cast<std::uint64_t>(group.front()->Size),
                                     source, limits);
   outcome.Done = !outcome.Proof.Stopped;
 }
 
 ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFileSource& source,
-                                     std::size_t threads) {
+                                     std::size_t threads, const Reading& reading) {
   counts_ = {};
   counts_.Ran = true;
   threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(groups.size(), 1));
@@ -43,7 +44,7 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
   const auto work = [&] {
     for (std::size_t index; (index = next.fetch_add(1)) < groups.size();) {
       if (stop_.load(std::memory_order_relaxed)) break;
-      ReadGroup(groups[index], source, limits, outcomes[index]);
+      ReadGroup(groups[index], source, limits, reading, outcomes[index]);
     }
   };
   std::vector<std::thread> helpers;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace zwil {
 class ContentsPass {
  public:
   using Group = std::vector<FileEntry*>;
+  // Told of each group as its reading begins: its first file and that file's path. Called on
+  // the reading threads.
+  using Reading = std::function<void(const FileEntry& first, const std::string& path)>;
   using Sets = std::vector<std::vector<const FileEntry*>>;
   struct Counts {
     std::size_t Groups = 0;  // groups of equal folded name and size read
@@ -37,7 +41,8 @@ class ContentsPass {
   // order. Reads through `source` on `threads` threads (1 or more; the source must then be
   // usable from several threads). After a stop, the files not read whole are marked failed
   // (without a problem: the user asked for the stop) and the sets found before it are given.
-  Sets Run(const std::vector<Group>& groups, ProofFileSource& source, std::size_t threads);
+  Sets Run(const std::vector<Group>& groups, ProofFileSource& source, std::size_t threads,
+           const Reading& reading = {});
 
   void ResetCounts() { counts_ = {}; }
   const Counts& Counted() const { return counts_; }
@@ -52,7 +57,7 @@ class ContentsPass {
     bool Done = false;
   };
   void ReadGroup(const Group& group, ProofFileSource& source, const ProofLimits& limits,
-                 Outcome& outcome) const;
+                 const Reading& reading, Outcome& outcome) const;
 
   const std::atomic<bool>& stop_;
   ProblemList& problems_;

@@ -223,7 +223,14 @@ void SearchEngine::ReadContentsAfterWalk() {
   // The system's files are read on two threads (the time goes to reading, checksums and
   // comparing, which both cores share); a test's file source is read on one.
   const std::size_t threads = fileSystemForTesting_ == nullptr ? 2 : 1;
-  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), threads);
+  // The live record shows the file being read, and again the last file walked at the end.
+  DuplicatedFileInfo lastWalked;
+  CopyCurrentResult(lastWalked);
+  const auto reading = [this](const FileEntry& first, const std::string& path) {
+    PublishCurrentFile(first.FileName, path);
+  };
+  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), threads, reading);
+  PublishCurrentFile(lastWalked.FileName, lastWalked.Directory);
 }
 
 void SearchEngine::ReportStages() const {

@@ -120,6 +120,11 @@ TEST_F(ContentsCriterion, AfterTheWalkEachCandidateIsReadOnceForItsChecksumAndIt
     EXPECT_EQ(fs.Contents().StatsOf(path).BytesRead, 4u) << path;
   }
   EXPECT_EQ(fs.Contents().StatsOf("/mem/d/y.bin").Reads, 0u);
+  // The live record shows the files read, and at the end again the last file walked.
+  DuplicatedFileInfo current{};
+  ZwilGetCurrentSearchResult(&current);
+  EXPECT_STREQ(current.FileName, "y.bin");
+  EXPECT_STREQ(current.Directory, "/mem/d/y.bin");
   EXPECT_THAT(DebugMessages(),
               ::testing::IsSupersetOf({"zwilscan::Contents: 1 groups, 4 files, 0 failed, 1 sets",
                                        "zwilscan::Proof: 1 groups, 3 files, 1 sets, 0 left out"}));
