@@ -158,7 +158,9 @@ ZWILSCAN_API int32_t ZwilIsSearching(void);
 /* Sets the filter type (ZWIL_EXTENSIONS_*; other nonzero values act as ONLY), also during a
  * search. Returns the value given. */
 ZWILSCAN_API int32_t ZwilSetExtensionSearchType(int32_t type);
-/* Copies the record of the file the walk met last (its Directory field holds the full path). */
+/* Copies the record of the file the walk met last (its Directory field holds the full path).
+ * While the contents of an after-walk search are read, the record shows the file being read;
+ * once the search has ended, the file the walk met last again. */
 ZWILSCAN_API int32_t ZwilGetCurrentSearchResult(DuplicatedFileInfo* out);
 /* Copies the live progress record. */
 ZWILSCAN_API int32_t ZwilGetCurrentSearchInfo(SearchInfo* out);
