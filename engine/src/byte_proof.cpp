@@ -7,6 +7,15 @@
 
 namespace zwil {
 
+void AddProofProblem(ProblemList& problems, const ProofResult::Fault& fault,
+                     const std::string& path) {
+  if (fault.Kind == ProofFault::Changed) {
+    problems.Add(ProblemKind::FileChanged, 0, path);
+  } else {
+    problems.Add(ProblemKind::ReadContents, fault.Error, path);
+  }
+}
+
 ByteProof::ByteProof(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems) {}
 
@@ -42,11 +51,7 @@ ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
     }
     counts_.LeftOut += result.Unmatched.size() + result.Faults.size();
     for (const auto& fault : result.Faults) {
-      if (fault.Kind == ProofFault::Changed) {
-        problems_.Add(ProblemKind::FileChanged, 0, paths[fault.Index]);
-      } else {
-        problems_.Add(ProblemKind::ReadContents, fault.Error, paths[fault.Index]);
-      }
+      AddProofProblem(problems_, fault, paths[fault.Index]);
     }
   }
   counts_.Sets = proved.size();

@@ -15,6 +15,10 @@
 
 namespace zwil {
 
+// Records a file a proof left out, at `path`: a changed file, or one that could not be read.
+void AddProofProblem(ProblemList& problems, const ProofResult::Fault& fault,
+                     const std::string& path);
+
 class ByteProof {
  public:
   using Sets = std::vector<std::vector<const FileEntry*>>;

@@ -1,9 +1,12 @@
 #include "contents_pass.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "byte_proof.h"
 #include "crc32.h"
 #include "file_path.h"
 #include "platform/descriptor_limit.h"
@@ -41,10 +44,21 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
 
   std::vector<Outcome> outcomes(groups.size());
   std::atomic<std::size_t> next{0};
+  // A fault of one thread (no memory left) ends the others' work too, and passes to the caller
+  // once every thread has ended: an exception must not leave a thread of its own.
+  std::atomic<bool> faulted{false};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
   const auto work = [&] {
-    for (std::size_t index; (index = next.fetch_add(1)) < groups.size();) {
-      if (stop_.load(std::memory_order_relaxed)) break;
-      ReadGroup(groups[index], source, limits, reading, outcomes[index]);
+    try {
+      for (std::size_t index; (index = next.fetch_add(1)) < groups.size();) {
+        if (stop_.load(std::memory_order_relaxed) || faulted.load()) break;
+        ReadGroup(groups[index], source, limits, reading, outcomes[index]);
+      }
+    } catch (...) {
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      faulted.store(true);
     }
   };
   std::vector<std::thread> helpers;
@@ -55,6 +69,7 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
   }
   work();
   for (auto& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 
   // Each group's findings, in the order of the groups.
   Sets sets;
@@ -82,11 +97,7 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
       entry->Crc = CCRC32::kFailure;
       entry->ChecksumFailed = true;
       ++counts_.Failed;
-      if (fault.Kind == ProofFault::Changed) {
-        problems_.Add(ProblemKind::FileChanged, 0, outcome.Paths[fault.Index]);
-      } else {
-        problems_.Add(ProblemKind::ReadContents, fault.Error, outcome.Paths[fault.Index]);
-      }
+      AddProofProblem(problems_, fault, outcome.Paths[fault.Index]);
     }
     for (const auto& set : proof.Sets) {
       auto& files = sets.emplace_back();
