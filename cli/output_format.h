@@ -9,15 +9,16 @@
 
 #include "command_line.h"
 #include "duplicate_groups.h"
+#include "row_forms.h"
+#include "text_forms.h"
 
 namespace zwil::cli {
 
-// `text` as a JSON string, quotes included. Valid UTF-8 is copied as it is; the quote, the
-// backslash and control characters are escaped. Each byte that begins no valid UTF-8 sequence
-// is written as \udcXX, XX being the byte (80-ff): a lone low surrogate, which no valid text
-// yields, so a reader can restore the exact bytes of a file name (Python's "surrogateescape"
-// error handler reads and writes names in this form).
-std::string JsonString(std::string_view text);
+// The texts the JSON and CSV forms share with the window's saved results.
+using results::CsvField;
+using results::CurrentUtcOffsetSeconds;
+using results::FileTimeText;
+using results::JsonString;
 
 // `text` in the escaped form of the plain output, of messages and of the progress line: a
 // backslash becomes \\, tab, line feed and carriage return become \t, \n and \r, every other byte
@@ -28,18 +29,6 @@ std::string JsonString(std::string_view text);
 std::string EscapedText(std::string_view text);
 // The same, appended to `out`.
 void AppendEscaped(std::string& out, std::string_view text);
-
-// `text` as one CSV field (RFC 4180): enclosed in quotes, its quotes doubled, when it holds a
-// comma, a quote, CR or LF; otherwise as it is. Bytes pass unchanged.
-std::string CsvField(std::string_view text);
-
-// A file time (100-ns steps since 1601-01-01 UTC) shifted by `utcOffsetSeconds` as
-// "YYYY/MM/DD hh:mm", the seconds dropped; empty when the shifted time falls before 1601 or
-// after the year 30827. The engine's result records write their times the same way.
-std::string FileTimeText(std::uint64_t fileTime, std::int64_t utcOffsetSeconds);
-
-// The offset of local time from UTC in force now, in seconds.
-std::int64_t CurrentUtcOffsetSeconds();
 
 // Writes the files of the sets one after another in one output form.
 class GroupWriter {
@@ -60,18 +49,13 @@ class GroupWriter {
   void Flush();
 
  private:
-  const std::string& TimeText(std::uint64_t fileTime);
-
   std::ostream& out_;
   OutputForm form_;
   bool details_;
-  bool attributesRead_;
-  std::int64_t utcOffset_;
-  bool started_ = false;          // a file was written
-  std::uint32_t set_ = 0;         // the set of the file written last
-  std::string number_;            // set_ as text
-  std::int64_t timeMinute_ = -1;  // the minute timeText_ shows, -1 for none yet
-  std::string timeText_;
+  bool started_ = false;   // a file was written
+  std::uint32_t set_ = 0;  // the set of the file written last
+  results::FileTimeTexts times_;
+  results::RowWriter rows_;  // the JSON and CSV forms
   std::string text_;
 };
 
