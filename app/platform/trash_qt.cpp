@@ -20,9 +20,15 @@ bool MoveFileToTrash(const char* name, const char* directory) {
   if (QFile::encodeName(file) != path) return false;
   const QFileInfo info(file);
   if (!info.exists() || info.isDir()) return false;
-  // Qt makes the home trash, $XDG_DATA_HOME/Trash, but not the data directory above it, which a
-  // new account may not have yet.
-  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  // The home trash, $XDG_DATA_HOME/Trash, must exist before Qt looks for it: Qt does not make the
+  // data directory above it, which a new account may lack, and when it finds no trash at all
+  // Qt 6.4 moves the file into "files" under the current directory.
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString homeTrash = data + QStringLiteral("/Trash");
+  QDir().mkpath(data);
+  // Only its owner may look into a trash, as Qt makes it.
+  QDir().mkdir(homeTrash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (!QFileInfo(homeTrash).isDir()) return false;
   return QFile::moveToTrash(file);
 }
 

@@ -107,6 +107,21 @@ TEST_F(Trash, AFileInADirectoryThatCannotChangeStays) {
   EXPECT_TRUE(TrashNames("info").empty());
 }
 
+TEST_F(Trash, WithoutATrashTheFileStays) {
+  // The data directory cannot be made (a file stands where its parent should be). Qt, finding
+  // no trash, would move the file into "files" under the current directory.
+  Write("kept", "kept");
+  std::ofstream(home_ / "plain-file") << "x";
+  ::setenv("XDG_DATA_HOME", (home_ / "plain-file" / "data").c_str(), 1);
+  const fs::path cwd = fs::current_path();
+  fs::create_directory(home_ / "elsewhere");
+  fs::current_path(home_ / "elsewhere");
+  EXPECT_FALSE(MoveFileToTrash("kept", files_.c_str()));
+  fs::current_path(cwd);
+  EXPECT_EQ(Read(files_ / "kept"), "kept");
+  EXPECT_TRUE(fs::is_empty(home_ / "elsewhere"));
+}
+
 TEST_F(Trash, ANameThatIsNotUtf8IsNeverTakenForAnother) {
   // Qt reads the byte ff as U+FFFD, whose UTF-8 form names the second file: trashing the first
   // must not trash the second.
