@@ -23,6 +23,8 @@ void CopyCut(char (&field)[Width], std::string_view text) {
 
 void ResultRecords::Reserve(std::size_t count) {
   entries_.reserve(count);
+  // Files share directories; room for a directory per four files spares most rehashing.
+  directory_index_.reserve(count / 4 + 1);
 }
 
 std::uint64_t ResultRecords::StoreText(std::string_view text) {
