@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "record_texts.h"
 
@@ -23,8 +24,44 @@ void CopyCut(char (&field)[Width], std::string_view text) {
 
 void ResultRecords::Reserve(std::size_t count) {
   entries_.reserve(count);
-  // Files share directories; room for a directory per four files spares most rehashing.
-  directory_index_.reserve(count / 4 + 1);
+  // Files share directories; room for a directory per four files spares most regrowing.
+  GrowDirectorySlots(count / 4);
+}
+
+void ResultRecords::GrowDirectorySlots(std::size_t count) {
+  // At most half the slots are used.
+  std::size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  if (size <= directory_slots_.size()) return;
+  std::vector<DirectorySlot> slots(size);
+  const std::size_t mask = size - 1;
+  for (const DirectorySlot& slot : directory_slots_) {
+    if (slot.index_plus_one == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].index_plus_one != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  directory_slots_.swap(slots);
+}
+
+std::uint32_t ResultRecords::DirectoryIndex(std::string_view directory) {
+  if (2 * (directories_.size() + 1) > directory_slots_.size()) {
+    GrowDirectorySlots(directories_.size() + 1);
+  }
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(directory));
+  const std::size_t mask = directory_slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    DirectorySlot& slot = directory_slots_[at];
+    if (slot.index_plus_one == 0) {
+      directories_.push_back({StoreText(directory), static_cast<std::uint32_t>(directory.size())});
+      slot = {hash, static_cast<std::uint32_t>(directories_.size())};
+      return slot.index_plus_one - 1;
+    }
+    if (slot.hash == hash) {
+      const DirectoryText& known = directories_[slot.index_plus_one - 1];
+      if (TextAt(known.text, known.length) == directory) return slot.index_plus_one - 1;
+    }
+  }
 }
 
 std::uint64_t ResultRecords::StoreText(std::string_view text) {
@@ -48,17 +85,7 @@ void ResultRecords::Append(const ResultFile& file) {
   Entry entry;
   entry.name = StoreText(file.name);
   entry.name_length = static_cast<std::uint32_t>(file.name.size());
-  auto found = directory_index_.find(file.directory);
-  if (found == directory_index_.end()) {
-    DirectoryText directory{StoreText(file.directory),
-                            static_cast<std::uint32_t>(file.directory.size())};
-    directories_.push_back(directory);
-    found = directory_index_
-                .emplace(TextAt(directory.text, directory.length),
-                         static_cast<std::uint32_t>(directories_.size() - 1))
-                .first;
-  }
-  entry.directory = found->second;
+  entry.directory = DirectoryIndex(file.directory);
   entry.set_number = file.set_number;
   entry.size = file.size;
   entry.creation_time = file.creation_time;
@@ -68,7 +95,7 @@ void ResultRecords::Append(const ResultFile& file) {
 }
 
 void ResultRecords::FinishLoading() {
-  std::unordered_map<std::string_view, std::uint32_t>().swap(directory_index_);
+  std::vector<DirectorySlot>().swap(directory_slots_);
   entries_.shrink_to_fit();
   directories_.shrink_to_fit();
 }

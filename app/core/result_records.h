@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "zwilscan.h"
@@ -90,6 +89,9 @@ class ResultRecords {
 
   // Copies `text` into the blocks; returns where it went (block number, offset).
   std::uint64_t StoreText(std::string_view text);
+  // The index of `directory` among directories_, stored first when it is new.
+  std::uint32_t DirectoryIndex(std::string_view directory);
+  void GrowDirectorySlots(std::size_t count);
   std::string_view TextAt(std::uint64_t ref, std::uint32_t length) const;
 
   std::vector<Entry> entries_;
@@ -97,7 +99,13 @@ class ResultRecords {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::size_t> block_sizes_;
   std::size_t block_used_ = 0;  // bytes used of the last block
-  std::unordered_map<std::string_view, std::uint32_t> directory_index_;
+  // While appending: an open-addressed table of the directories, each slot the directory's
+  // index + 1 (0 for an empty slot) and the upper bits of its hash.
+  struct DirectorySlot {
+    std::uint32_t hash = 0;
+    std::uint32_t index_plus_one = 0;
+  };
+  std::vector<DirectorySlot> directory_slots_;
   std::int64_t utc_offset_ = 0;
 };
 
