@@ -889,6 +889,10 @@ void TMainForm::CreateMarkMenu() {
 
 void TMainForm::ShowGridPopup(const QPoint& global_position) {
   // The file actions, then the marking items for as long as the menu is open.
+  if (bsSkinPopupMenu1->isVisible()) {
+    bsSkinPopupMenu1->popup(global_position);
+    return;
+  }
   QList<QAction*> added;
   added << bsSkinPopupMenu1->addSeparator();
   for (QAction* item : mnuMark->actions()) {

@@ -9,6 +9,7 @@ void ResultsSession::SetRecords(ResultRecords records) {
   records_ = std::move(records);
   result_count_ = static_cast<std::int32_t>(records_.size());
   row_marks_.assign(records_.size(), 0);
+  rows_.InvalidateBands();
 }
 
 void ResultsSession::StartSearch() {

@@ -31,6 +31,8 @@ class ShownRows {
   // The band (0 or 1) of data row `row`: it changes wherever the set number changes from one
   // row to the next, counted from row 1. Rows without a record keep the band of the row above.
   int Band(int row, const ResultRecords& records) const;
+  // The records the rows name have changed: the bands are worked out again.
+  void InvalidateBands() { bands_valid_ = false; }
 
  private:
   std::vector<std::int32_t> rows_ = {kNoRecord};

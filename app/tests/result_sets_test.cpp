@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
@@ -194,6 +195,24 @@ class ResultSetsTest : public QObject {
     window_->Choose("mnuCopy");
     QVERIFY(window_->messages.shown.empty());
     QVERIFY(QFile::exists(target + "/y.txt"));
+  }
+
+  void theGridsPopupMenuEndsWithTheMarkingItemsWhileItIsOpen() {
+    auto* popup = window_->Find<QMenu>("bsSkinPopupMenu1");
+    const QList<QAction*> file_actions = popup->actions();
+    QCOMPARE(file_actions.size(), 6);
+    emit window_->Grid()->customContextMenuRequested(QPoint(5, 5));
+    QTRY_VERIFY(popup->isVisible());
+    QStringList added;
+    for (QAction* item : popup->actions().mid(6)) added << item->objectName();
+    QCOMPARE(added, QStringList({"", "mnuMarkKeepNewest", "mnuMarkKeepOldest", "mnuMarkKeepFirst",
+                                 "mnuMarkKeepShortestPath", "mnuUnmarkAll", "mnuInvertMarks"}));
+    popup->hide();
+    QCOMPARE(popup->actions(), file_actions);
+    // The same items stay in the menu bar's marking menu.
+    QCOMPARE(window_->Find<QMenu>("mnuMark")->title(), Utf8("マーク(&M)"));
+    QVERIFY(window_->Find<QMenu>("mnuMark")->actions().contains(
+        window_->Find<QAction>("mnuMarkKeepNewest")));
   }
 
   void allButTheNewestAreMarked() {
