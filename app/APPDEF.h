@@ -96,4 +96,35 @@ inline constexpr char ProblemOtherPrefix[] = "不明な問題（種類 ";
 inline constexpr char ProblemOtherSuffix[] = "）";
 // Between what failed and the system's text for the error.
 inline constexpr char ProblemErrorSeparator[] = "：";
+
+// The same question before a result file is put in the trash: prefix + directory/name + suffix.
+inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動しますか？";
+
+// The set number column of the detailed forms, and the View menu item that shows it.
+inline constexpr char ColumnSetNumber[] = "セット";
+inline constexpr char SetNumberViewCaption[] = "セット番号";
+
+// The marking menu and its items (also at the end of the grid's popup menu).
+inline constexpr char MarkMenuCaption[] = "マーク(&M)";
+inline constexpr char MarkKeepNewestCaption[] = "最新のファイルを残してマーク";
+inline constexpr char MarkKeepOldestCaption[] = "最古のファイルを残してマーク";
+inline constexpr char MarkKeepFirstCaption[] = "先頭のファイルを残してマーク";
+inline constexpr char MarkKeepShortestPathCaption[] = "パスの最も短いファイルを残してマーク";
+inline constexpr char UnmarkAllCaption[] = "すべてのマークを解除";
+inline constexpr char InvertMarksCaption[] = "マークを反転";
+inline constexpr char GuardLastCopyCaption[] = "セットの最後のファイルを確認";
+
+// Operation log line of a menu item of the marking and view additions: prefix + caption +
+// suffix.
+inline constexpr char LogMenuChosenPrefix[] = "ﾒﾆｭｰ:";
+inline constexpr char LogMenuChosenSuffix[] = " 選択";
+
+// The question before an action takes away every file of sets that remain listed: the head, one
+// line per set (name, set number), a line for the sets not named, and the choices.
+inline constexpr char LastCopyQuestionHead[] = "次のセットはファイルが一つも残りません：";
+inline constexpr char LastCopySetLine[] = "　%1（セット %2）";
+inline constexpr char LastCopyMoreSets[] = "　ほか %1 セット";
+inline constexpr char LastCopyQuestionTail[] =
+    "はい：続ける　いいえ：これらのセットを残す　キャンセル：中止";
+
 }  // namespace APPDEF

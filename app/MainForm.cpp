@@ -23,6 +23,7 @@
 
 #include "APPDEF.h"
 #include "Memo.h"
+#include "engine_results.h"
 #include "engine_text.h"
 #include "fonts.h"
 #include "live_search_records.h"
@@ -78,27 +79,45 @@ Qt::CursorShape CursorShapeOf(zwil::CursorId cursor) {
 // The background of a marked grid row.
 const QColor MarkColor(217, 240, 210);
 
-// The answers to the delete question that the file actions tell apart.
-const std::int32_t kAnswerYes = zwil::MessageButtonResult(zwil::MessageButton::Yes);
-const std::int32_t kAnswerCancel = zwil::MessageButtonResult(zwil::MessageButton::Cancel);
-const std::int32_t kAnswerYesToAll = zwil::MessageButtonResult(zwil::MessageButton::YesToAll);
+// The background of the rows of every other set, so that one set stands apart from the next;
+// a cool grey-blue, far from the green of the marks.
+const QColor SetBandColor(232, 236, 246);
+
+// The question about sets that would lose their last file offers to go on, to leave those
+// sets alone, or to do nothing.
+constexpr zwil::MessageButtonSet kButtonsYesNoCancel = zwil::ButtonBit(zwil::MessageButton::Yes) |
+                                                       zwil::ButtonBit(zwil::MessageButton::No) |
+                                                       zwil::ButtonBit(zwil::MessageButton::Cancel);
+// How many sets the question names one by one.
+constexpr std::size_t kLastCopySetsNamed = 10;
 
 // The grid's columns for a display form.
 struct GridLayout {
   std::vector<zwil::ResultColumn> columns;
-  std::vector<int> widths;  // all columns but the last, which takes the rest
+  std::vector<int> widths;  // the columns before the path, which takes the rest
+  int set_number_column = -1;
 };
 
-GridLayout GridLayoutFor(bool tree_view, bool detailed) {
+// The set number column, when shown, follows the path in the detailed forms; the path then
+// takes what the other columns leave.
+constexpr int kSetNumberWidth = 50;
+
+GridLayout GridLayoutFor(bool tree_view, bool detailed, bool set_numbers) {
   using zwil::ResultField;
   const zwil::ResultColumn name{Text(APPDEF::ColumnFileName), ResultField::FileName};
   const zwil::ResultColumn size{Text(APPDEF::ColumnSize), ResultField::SizeText};
   const zwil::ResultColumn time{Text(APPDEF::ColumnLastWriteTime), ResultField::LastWriteTimeText};
   const zwil::ResultColumn path{Text(APPDEF::ColumnPath), ResultField::Directory};
+  const zwil::ResultColumn set{Text(APPDEF::ColumnSetNumber), ResultField::SetNumber};
   if (!tree_view && !detailed) return {{name, path}, {100}};
-  if (!tree_view) return {{name, size, time, path}, {100, 100, 100}};
   if (!detailed) return {{path}, {}};
-  return {{size, time, path}, {100, 100}};
+  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}}
+                                : GridLayout{{name, size, time, path}, {100, 100, 100}};
+  if (set_numbers) {
+    layout.columns.push_back(set);
+    layout.set_number_column = static_cast<int>(layout.columns.size()) - 1;
+  }
+  return layout;
 }
 
 }  // namespace
@@ -153,7 +172,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   // The grid: a string grid's rows under a table view, each data row showing the fields of its
   // result record; one title row, no title column, rows 20 high, grid lines in the window-text
   // colour, columns the user can resize. Marked rows are painted by lsSearchResultDrawCell.
-  grid_model_ = new zwil::ResultGridModel(result_records_, this);
+  grid_model_ = new zwil::ResultGridModel(session_, this);
   QTableView* grid = ui->lsSearchResult;
   grid->setModel(grid_model_);
   grid->setItemDelegate(new zwil::ResultGridDelegate(
@@ -181,14 +200,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   bsSkinPopupMenu1->addActions(
       {ui->mnuEdit, ui->mnuOpen, ui->mnuPrint, ui->mnuDelete, ui->mnuCopy, ui->mnuMove});
   connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-    bsSkinPopupMenu1->popup(ui->lsSearchResult->viewport()->mapToGlobal(position));
+    ShowGridPopup(ui->lsSearchResult->viewport()->mapToGlobal(position));
   });
   // The title row belongs to the grid as well.
   grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid->horizontalHeader(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) {
-            bsSkinPopupMenu1->popup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
+            ShowGridPopup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
           });
+  CreateMarkMenu();
+  file_operations_.SetOwner(nullptr);
 
   // The directory choosers.
   for (auto* dialog : {&bsSkinSelectDirectoryDialog1, &bsSkinSelectDirectoryDialog2}) {
@@ -347,10 +368,35 @@ void TMainForm::SetMessagePresenter(zwil::MessagePresenter* presenter) {
   bsSkinMessage1 = presenter != nullptr ? presenter : &skin_message_box_;
 }
 
-void TMainForm::SetResultRecords(std::vector<DuplicatedFileInfo> records) {
-  result_records_ = std::move(records);
-  result_count_ = static_cast<std::int32_t>(result_records_.size());
-  row_marks_.assign(result_records_.size(), 0);
+void TMainForm::SetResultRecords(zwil::ResultRecords records) {
+  session_.SetRecords(std::move(records));
+}
+
+void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records) {
+  zwil::ResultRecords compact;
+  compact.Reserve(records.size());
+  std::uint32_t set = 0;
+  const DuplicatedFileInfo* previous = nullptr;
+  for (const DuplicatedFileInfo& record : records) {
+    const bool same_set =
+        previous != nullptr &&
+        zwil::FieldBytes(previous->FoldedName) == zwil::FieldBytes(record.FoldedName) &&
+        previous->SizeLow == record.SizeLow && previous->SizeHigh == record.SizeHigh;
+    if (!same_set) ++set;
+    previous = &record;
+    zwil::ResultFile file;
+    file.name = std::string_view(record.FileName, zwil::FieldLength(record.FileName));
+    file.directory = std::string_view(record.Directory, zwil::FieldLength(record.Directory));
+    file.set_number = set;
+    file.size = static_cast<std::int64_t>((std::uint64_t{record.SizeHigh} << 32) | record.SizeLow);
+    compact.Append(file);
+  }
+  compact.FinishLoading();
+  session_.SetRecords(std::move(compact));
+}
+
+void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash) {
+  file_operations_.SetTrashOperation(std::move(trash));
 }
 
 // ---- The conditions panel ------------------------------------------------------------------
@@ -440,9 +486,10 @@ void TMainForm::btnExecuteClick() {
   PushAppStartCursor();
   SetStatusText(Text(APPDEF::StatusSearchStarting));
   progress_updating_ = false;
-  result_count_ = 0;
-  shown_node_index_ = -1;
+  session_.StartSearch();
   ZwilStartFileSearching();
+  // The results are read set by set, with directories of any length.
+  zwil_set_any_path_length(1);
   SetupResultGrid();
   ClearResultTree();
 
@@ -472,7 +519,6 @@ void TMainForm::btnExecuteClick() {
 
   SetStatusText(Text(APPDEF::StatusSearchingFiles));
   LiveRecords().Reset();
-  row_marks_.clear();
 
   ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, criterion, detail, &SearchProgressCallback);
   search_running_ = true;
@@ -534,34 +580,29 @@ void TMainForm::ShowDuplicateCount() {
 }
 
 void TMainForm::LoadSearchResults() {
-  const std::int32_t n = std::max<std::int32_t>(ZwilGetDuplicatedFileInfoSize(), 0);
-  const auto count = static_cast<std::size_t>(n);
+  // The grid shows no row of the previous result while the records are replaced.
+  grid_model_->BeginUpdate();
+  zwil::ResultRecords records;
   try {
-    row_marks_.assign(count, 0);
-    result_records_.clear();
-    result_records_.shrink_to_fit();
-    result_records_.resize(count);  // one allocation for all records
+    zwil::LoadEngineResults(records);
   } catch (const std::bad_alloc&) {
-    row_marks_.clear();
+    session_.SetRecords({});
+    session_.StartSearch();
+    grid_model_->EndUpdate();
     ShowMessageDialog(Text(APPDEF::ResultAllocationFailedText), zwil::MessageKind::Error,
                       zwil::kButtonsOk);
     return;
   }
-  result_count_ = n;
-  if (n == 0) return;
-  DuplicatedFileInfo buffer{};
-  ZwilGetFirstDuplicatedFileInfo(&buffer);
-  for (std::size_t stored = 0;;) {
-    std::memcpy(&result_records_[stored++], &buffer, sizeof buffer);
-    if (stored >= count || ZwilGetNextDuplicatedFileInfo(&buffer) != 0) break;
-  }
+  session_.SetRecords(std::move(records));
+  grid_model_->EndUpdate();
 }
 
 // ---- The result views ----------------------------------------------------------------------
 
 void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
-  const GridLayout layout = GridLayoutFor(ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked());
+  const GridLayout layout = GridLayoutFor(ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(),
+                                          mnuSetNumber->isChecked());
   grid.BeginUpdate();
   if (grid.RowCount() > 2) grid.ClearDataRows();
   grid.SetRowCount(2);
@@ -570,27 +611,33 @@ void TMainForm::SetupResultGrid() {
   grid.EndUpdate();
   for (int col = 0; const int width : layout.widths)
     ui->lsSearchResult->setColumnWidth(col++, width);
+  if (layout.set_number_column >= 0)
+    ui->lsSearchResult->setColumnWidth(layout.set_number_column, kSetNumberWidth);
   // Until the window has been laid out the grid has no width yet; its first resize then sets
   // the last column.
   last_column_pending_ = true;
   if (isVisible()) SetLastColumnWidth();
   // The emptied grid shows no file: no row can be marked or acted on until files are listed
   // again, and choosing a tree node lists its set anew.
-  shown_row_count_ = 0;
+  session_.ClearShownRows();
   ClearRowMarks();
-  shown_node_index_ = -1;
+  session_.ForgetShownNode();
 }
 
 void TMainForm::SetLastColumnWidth() {
   // The last column takes what the others leave of the grid's width (inside its frame, not
   // counting scroll bars, which the grid shows only when needed).
+  // The path column is the last but for the set number column.
   QTableView* view = ui->lsSearchResult;
-  const int last = grid_model_->ColCount() - 1;
+  int path = grid_model_->ColCount() - 1;
   last_column_pending_ = false;
-  if (last < 0) return;
+  if (path < 0) return;
+  if (mnuSetNumber->isChecked() && ui->mnuDetail->isChecked()) --path;
   int rest = view->width() - 2 * view->frameWidth();
-  for (int col = 0; col < last; ++col) rest -= view->columnWidth(col);
-  view->setColumnWidth(last, std::max(rest, 0));
+  for (int col = 0; col < grid_model_->ColCount(); ++col) {
+    if (col != path) rest -= view->columnWidth(col);
+  }
+  view->setColumnWidth(path, std::max(rest, 0));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -617,60 +664,38 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::ShowSearchResults() {
-  shown_row_count_ = 0;
   const bool tree_view = ui->mnuTreeView->isChecked();
-  if (result_count_ == 0 || tree_view) {
-    grid_model_->BeginUpdate();
-    grid_model_->SetRowCount(2);
-    grid_model_->SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
-    grid_model_->EndUpdate();
-  }
+  grid_model_->BeginUpdate();
+  session_.ClearShownRows();
+  // Each row refers to its record: the texts are made only for the rows on screen.
+  if (session_.ResultCount() != 0 && !tree_view) session_.ShowAllRecords();
+  grid_model_->EndUpdate();
   ClearResultTree();
-  if (result_count_ == 0) return;
+  if (session_.ResultCount() == 0) return;
   if (tree_view) {
     BuildResultTree();
   } else {
-    // Each row refers to its record: the texts are made only for the rows on screen.
-    grid_model_->ShowRecordRange(0, result_count_);
     ui->lsSearchResult->scrollToTop();
-    shown_row_count_ = result_count_;
   }
   repaint();
 }
 
 void TMainForm::UpdateResultCounts() {
   ui->lblNumberOfFiles->setText(QString::number(LiveRecords().Read().info.FileCount));
-  ui->lblNumberOfDuplicatedFiles->setText(QString::number(result_count_));
+  ui->lblNumberOfDuplicatedFiles->setText(QString::number(session_.ResultCount()));
 }
 
 TMainForm::RowFile TMainForm::GetRowFile(int row) const {
-  const std::int32_t record = grid_model_->RowRecord(row);
-  if (record < 0 || static_cast<std::size_t>(record) >= result_records_.size()) return {};
-  const DuplicatedFileInfo& info = result_records_[static_cast<std::size_t>(record)];
-  return {zwil::FieldBytes(info.FileName), zwil::FieldBytes(info.Directory)};
-}
-
-bool TMainForm::IsRowMarked(int row) const {
-  const auto index = static_cast<std::size_t>(row - 1);
-  return row >= 1 && index < row_marks_.size() && row_marks_[index] != 0;
-}
-
-void TMainForm::UnmarkRow(int row) {
-  const auto index = static_cast<std::size_t>(row - 1);
-  if (row >= 1 && index < row_marks_.size()) row_marks_[index] = 0;
+  const zwil::FileRef file = session_.RowFile(row);
+  return {QByteArray::fromStdString(file.name), QByteArray::fromStdString(file.directory)};
 }
 
 void TMainForm::ToggleRowMark(int row) {
-  // Only a row that holds a file can be marked.
-  if (row < 1 || row > result_count_ || row > shown_row_count_) return;
-  const auto index = static_cast<std::size_t>(row - 1);
-  if (index >= row_marks_.size()) return;
-  row_marks_[index] = row_marks_[index] != 0 ? 0 : 1;
-  RepaintResultGrid();
+  if (session_.ToggleRowMark(row)) RepaintResultGrid();
 }
 
 void TMainForm::ClearRowMarks() {
-  std::fill(row_marks_.begin(), row_marks_.end(), std::uint8_t{0});
+  session_.ClearRowMarks();
   RepaintResultGrid();
 }
 
@@ -680,12 +705,15 @@ void TMainForm::RepaintResultGrid() {
 
 bool TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
   // Only the rows that show files are painted here; the toolkit paints the others.
-  if (form_creating_ || shown_row_count_ == 0 || cell.row > shown_row_count_) return false;
+  const std::int32_t shown = session_.ShownRowCount();
+  if (form_creating_ || shown == 0 || cell.row > shown) return false;
   QBrush brush = cell.brush;
   QColor pen = cell.pen;
-  if (IsRowMarked(cell.row)) {
+  if (session_.IsRowMarked(cell.row)) {
     brush = MarkColor;
     pen = ui->lsSearchResult->palette().color(QPalette::Text);
+  } else if (!cell.selected && grid_model_->RowBand(cell.row) != 0) {
+    brush = SetBandColor;
   }
   // The whole cell in the row's colour, the text from its top-left corner, clipped to the cell.
   canvas.fillRect(cell.rect, brush);
@@ -742,14 +770,13 @@ void TMainForm::ClearResultTree() {
 
 void TMainForm::BuildResultTree() {
   // One node per run of records with the same folded name; the node keeps the name's bytes.
+  const zwil::ResultRecords& records = session_.Records();
   QList<QTreeWidgetItem*> nodes;
-  QByteArray previous;
-  for (std::int32_t i = 0; i < result_count_; ++i) {
-    const DuplicatedFileInfo& record = result_records_[static_cast<std::size_t>(i)];
-    if (zwil::FieldEquals(record.FoldedName, previous)) continue;
-    previous = zwil::FieldBytes(record.FoldedName);
-    auto* node = new QTreeWidgetItem(QStringList{zwil::FieldText(record.FoldedName)});
-    node->setData(0, Qt::UserRole, previous);
+  for (const std::int32_t first : session_.TreeNodeRecords()) {
+    const QByteArray key =
+        QByteArray::fromStdString(records.FoldedName(static_cast<std::size_t>(first)));
+    auto* node = new QTreeWidgetItem(QStringList{QString::fromLocal8Bit(key)});
+    node->setData(0, Qt::UserRole, key);
     nodes.append(node);
   }
   ui->SearchResultTree->addTopLevelItems(nodes);
@@ -759,37 +786,17 @@ void TMainForm::ShowTreeSelection() {
   QTreeWidgetItem* node = ui->SearchResultTree->currentItem();
   if (node == nullptr || !node->isSelected()) return;
   const int index = ui->SearchResultTree->indexOfTopLevelItem(node);
-  if (index == shown_node_index_) return;
-  shown_node_index_ = index;
-  selected_set_key_ = node->data(0, Qt::UserRole).toByteArray();
-  ShowDuplicateSet(selected_set_key_);
+  if (!session_.ChooseNode(index, node->data(0, Qt::UserRole).toByteArray().toStdString())) return;
+  ShowDuplicateSet(SelectedSetKey());
 }
 
 void TMainForm::ShowDuplicateSet(const QByteArray& key) {
   PushWaitCursor();
-  ClearRowMarks();
-  shown_row_count_ = 0;
-  std::int32_t first = 0;
-  while (first < result_count_ &&
-         !zwil::FieldEquals(result_records_[static_cast<std::size_t>(first)].FoldedName, key)) {
-    ++first;
-  }
-  std::int32_t count = 0;
-  while (
-      first + count < result_count_ &&
-      zwil::FieldEquals(result_records_[static_cast<std::size_t>(first + count)].FoldedName, key)) {
-    ++count;
-  }
-  if (count == 0) {
-    grid_model_->BeginUpdate();
-    grid_model_->SetRowCount(2);
-    grid_model_->SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
-    grid_model_->EndUpdate();
-  } else {
-    grid_model_->ShowRecordRange(first, count);
-    ui->lsSearchResult->scrollToTop();
-    shown_row_count_ = count;
-  }
+  grid_model_->BeginUpdate();
+  session_.ShowSet(std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+  grid_model_->EndUpdate();
+  RepaintResultGrid();
+  if (session_.ShownRowCount() > 0) ui->lsSearchResult->scrollToTop();
   PopCursor();
 }
 
@@ -814,6 +821,20 @@ void TMainForm::mnuTreeViewClick() {
   SetupResultGrid();
 }
 
+void TMainForm::mnuSetNumberClick() {
+  // Like the other display items: the grid takes its new form empty, and the next search (or
+  // node chosen) fills it.
+  LogMenuChoice(mnuSetNumber);
+  SetupResultGrid();
+  ClearResultTree();
+}
+
+void TMainForm::LogMenuChoice(const QAction* item) const {
+  WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogMenuChosenPrefix) +
+                                                   QString(item->text()).remove(QLatin1Char('&')) +
+                                                   Text(APPDEF::LogMenuChosenSuffix));
+}
+
 void TMainForm::mnuVersionClick() {
   WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogVersionMenuChosen));
   if (IGForm == nullptr) return;
@@ -827,6 +848,106 @@ void TMainForm::mnuVersionClick() {
   IGForm->show();
   IGForm->raise();
   IGForm->activateWindow();
+}
+
+// ---- Marking -------------------------------------------------------------------------------
+
+void TMainForm::CreateMarkMenu() {
+  // A menu of its own between the View and Help menus; its items also follow the file actions
+  // in the grid's popup menu.
+  mnuMark = new QMenu(Text(APPDEF::MarkMenuCaption), this);
+  mnuMark->setObjectName(QStringLiteral("mnuMark"));
+  mnuMark->setFont(zwil::ControlFont());
+  const auto add = [this](const char* name, const char* caption, void (TMainForm::*handler)()) {
+    auto* item = new QAction(Text(caption), this);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, handler);
+    mnuMark->addAction(item);
+    return item;
+  };
+  add("mnuMarkKeepNewest", APPDEF::MarkKeepNewestCaption, &TMainForm::mnuMarkKeepNewestClick);
+  add("mnuMarkKeepOldest", APPDEF::MarkKeepOldestCaption, &TMainForm::mnuMarkKeepOldestClick);
+  add("mnuMarkKeepFirst", APPDEF::MarkKeepFirstCaption, &TMainForm::mnuMarkKeepFirstClick);
+  add("mnuMarkKeepShortestPath", APPDEF::MarkKeepShortestPathCaption,
+      &TMainForm::mnuMarkKeepShortestPathClick);
+  add("mnuUnmarkAll", APPDEF::UnmarkAllCaption, &TMainForm::mnuUnmarkAllClick);
+  add("mnuInvertMarks", APPDEF::InvertMarksCaption, &TMainForm::mnuInvertMarksClick);
+  mnuMark->addSeparator();
+  mnuGuardLastCopy = new QAction(Text(APPDEF::GuardLastCopyCaption), this);
+  mnuGuardLastCopy->setObjectName(QStringLiteral("mnuGuardLastCopy"));
+  mnuGuardLastCopy->setCheckable(true);
+  connect(mnuGuardLastCopy, &QAction::triggered, this, [this] { LogMenuChoice(mnuGuardLastCopy); });
+  mnuMark->addAction(mnuGuardLastCopy);
+  ui->bsSkinMainMenuBar1->insertMenu(ui->mnuHelp->menuAction(), mnuMark);
+
+  mnuSetNumber = new QAction(Text(APPDEF::SetNumberViewCaption), this);
+  mnuSetNumber->setObjectName(QStringLiteral("mnuSetNumber"));
+  mnuSetNumber->setCheckable(true);
+  connect(mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
+  ui->V1->addAction(mnuSetNumber);
+}
+
+void TMainForm::ShowGridPopup(const QPoint& global_position) {
+  // The file actions, then the marking items for as long as the menu is open.
+  if (bsSkinPopupMenu1->isVisible()) {
+    bsSkinPopupMenu1->popup(global_position);
+    return;
+  }
+  QList<QAction*> added;
+  added << bsSkinPopupMenu1->addSeparator();
+  for (QAction* item : mnuMark->actions()) {
+    if (item->isSeparator() || item == mnuGuardLastCopy) continue;
+    bsSkinPopupMenu1->addAction(item);
+    added << item;
+  }
+  connect(
+      bsSkinPopupMenu1, &QMenu::aboutToHide, this,
+      [this, added] {
+        for (QAction* item : added) bsSkinPopupMenu1->removeAction(item);
+        delete added.first();  // the separator
+      },
+      Qt::SingleShotConnection);
+  bsSkinPopupMenu1->popup(global_position);
+}
+
+void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
+  session_.MarkAllButOne(rule);
+  RepaintResultGrid();
+}
+
+void TMainForm::InvertRowMarks() {
+  session_.InvertRowMarks();
+  RepaintResultGrid();
+}
+
+void TMainForm::mnuMarkKeepNewestClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepNewest")));
+  MarkAllButOne(zwil::KeepRule::Newest);
+}
+
+void TMainForm::mnuMarkKeepOldestClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepOldest")));
+  MarkAllButOne(zwil::KeepRule::Oldest);
+}
+
+void TMainForm::mnuMarkKeepFirstClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepFirst")));
+  MarkAllButOne(zwil::KeepRule::FirstListed);
+}
+
+void TMainForm::mnuMarkKeepShortestPathClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepShortestPath")));
+  MarkAllButOne(zwil::KeepRule::ShortestPath);
+}
+
+void TMainForm::mnuUnmarkAllClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuUnmarkAll")));
+  ClearRowMarks();
+}
+
+void TMainForm::mnuInvertMarksClick() {
+  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuInvertMarks")));
+  InvertRowMarks();
 }
 
 // ---- The file actions ----------------------------------------------------------------------
@@ -855,8 +976,41 @@ void TMainForm::mnuMoveClick() {
   RunFileAction(zwil::faMove);
 }
 
+void TMainForm::mnuTrashClick() {
+  RunFileAction(zwil::faTrash);
+}
+
+std::int32_t TMainForm::AskFileAction(zwil::FileAction action, const zwil::FileRef& file) {
+  return ConfirmFileAction(
+      Text(APPDEF::DeleteQuestionPrefix),
+      Text(action == zwil::faTrash ? APPDEF::TrashQuestionSuffix : APPDEF::DeleteQuestionSuffix),
+      QString::fromLocal8Bit(file.name.data(), static_cast<qsizetype>(file.name.size())),
+      QString::fromLocal8Bit(file.directory.data(), static_cast<qsizetype>(file.directory.size())));
+}
+
+zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets) {
+  QString text = Text(APPDEF::LastCopyQuestionHead);
+  for (std::size_t i = 0; i < sets.size() && i < kLastCopySetsNamed; ++i) {
+    text += QLatin1Char('\n') +
+            Text(APPDEF::LastCopySetLine)
+                .arg(QString::fromLocal8Bit(sets[i].name.data(),
+                                            static_cast<qsizetype>(sets[i].name.size())))
+                .arg(sets[i].set_number);
+  }
+  if (sets.size() > kLastCopySetsNamed) {
+    text +=
+        QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
+  }
+  text += QLatin1Char('\n') + Text(APPDEF::LastCopyQuestionTail);
+  const std::int32_t answer =
+      ShowMessageDialog(text, zwil::MessageKind::Confirmation, kButtonsYesNoCancel);
+  if (answer == zwil::kAnswerYes) return zwil::LastCopyAnswer::GoOn;
+  if (answer == zwil::kAnswerNo) return zwil::LastCopyAnswer::SkipSets;
+  return zwil::LastCopyAnswer::Cancel;
+}
+
 void TMainForm::RunFileAction(zwil::FileAction action) {
-  QByteArray target;
+  std::string target;
   if (action == zwil::faCopy || action == zwil::faMove) {
     bsSkinSelectDirectoryDialog2.Title =
         Text(action == zwil::faCopy ? APPDEF::CopyTargetDirectoryTitle
@@ -864,148 +1018,59 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
     const auto chosen = bsSkinSelectDirectoryDialog2.Execute(this);
     if (!chosen) return;
     bsSkinSelectDirectoryDialog2.InitialDir = *chosen;  // the next copy or move starts there
-    target = zwil::ToEngineText(*chosen);
+    target = zwil::ToEngineText(*chosen).toStdString();
   }
-  if (ui->mnuTreeView->isChecked()) {
-    RunTreeFileAction(action, target);
-  } else {
-    RunListFileAction(action, target);
+  file_operations_.SetOwner(WindowHandle());
+  zwil::FileActionHooks hooks;
+  hooks.operations = &file_operations_;
+  hooks.confirm = [this](zwil::FileAction asked, const zwil::FileRef& file) {
+    return AskFileAction(asked, file);
+  };
+  if (mnuGuardLastCopy->isChecked()) {
+    hooks.last_copy = [this](const std::vector<zwil::LastCopySet>& sets) {
+      return AskAboutLastCopies(sets);
+    };
+  }
+  const bool tree_view = ui->mnuTreeView->isChecked();
+  zwil::FileActionOutcome outcome;
+  KeepGridPosition([&] {
+    outcome = session_.RunFileAction(
+        action, target, tree_view ? zwil::ResultView::Tree : zwil::ResultView::List, hooks);
+  });
+  if (outcome.cancelled) return;
+  if (tree_view) {
+    ShowDuplicateSet(SelectedSetKey());
+  } else if (outcome.rows_removed > 0) {
+    LiveRecords().LowerFileCount(static_cast<std::uint32_t>(outcome.rows_removed));
   }
   UpdateResultCounts();
   RepaintResultGrid();
 }
 
-std::int32_t TMainForm::AskToDelete(const RowFile& file) {
-  return ConfirmFileAction(Text(APPDEF::DeleteQuestionPrefix), Text(APPDEF::DeleteQuestionSuffix),
-                           QString::fromLocal8Bit(file.name),
-                           QString::fromLocal8Bit(file.directory));
-}
-
-void TMainForm::RunTreeFileAction(zwil::FileAction action, const QByteArray& target) {
-  // The records of the files that went are removed once all rows are done, so that every row
-  // keeps its record while the questions are open.
-  std::vector<std::int32_t> gone;
-  std::optional<std::int32_t> answer;
-  for (int row = 1; row <= shown_row_count_; ++row) {
-    if (!IsRowMarked(row)) continue;
-    const RowFile file = GetRowFile(row);
-    if (file.name.isEmpty()) continue;
-    const char* name = file.name.constData();
-    const char* directory = file.directory.constData();
-    if (action == zwil::faDelete) {
-      if (answer != kAnswerYesToAll) answer = AskToDelete(file);
-      if (answer == kAnswerCancel) break;
-      if ((answer == kAnswerYes || answer == kAnswerYesToAll) &&
-          ZwilDeleteFile(name, directory) == ZWIL_OK) {
-        gone.push_back(grid_model_->RowRecord(row));
-      }
-    } else if (action == zwil::faCopy) {
-      ZwilCopyFile(name, directory, target.constData());
-    } else if (action == zwil::faMove) {
-      if (ZwilMoveFile(name, directory, target.constData()) == ZWIL_OK) {
-        gone.push_back(grid_model_->RowRecord(row));
-      }
-    } else if (zwil::IsShellVerb(action)) {
-      ZwilShellExecute(WindowHandle(), name, directory, action);
-    }
-  }
-  RemoveResultRecords(std::move(gone));
-  ClearRowMarks();
-  ShowDuplicateSet(selected_set_key_);
-}
-
-void TMainForm::RunListFileAction(zwil::FileAction action, const QByteArray& target) {
-  // A marked row goes from the grid when its file has been deleted or moved; every other row
-  // loses its mark and stays.
-  std::optional<std::int32_t> answer;
-  for (int row = 1; row <= shown_row_count_; ++row) {
-    if (!IsRowMarked(row)) continue;
-    const RowFile file = GetRowFile(row);
-    if (file.name.isEmpty()) {
-      UnmarkRow(row);
-      continue;
-    }
-    const char* name = file.name.constData();
-    const char* directory = file.directory.constData();
-    if (action == zwil::faDelete) {
-      if (answer != kAnswerYesToAll && answer != kAnswerCancel) answer = AskToDelete(file);
-      const bool confirmed = answer == kAnswerYes || answer == kAnswerYesToAll;
-      if (!confirmed || ZwilDeleteFile(name, directory) != ZWIL_OK) UnmarkRow(row);
-    } else if (action == zwil::faCopy) {
-      ZwilCopyFile(name, directory, target.constData());
-    } else if (action == zwil::faMove) {
-      if (ZwilMoveFile(name, directory, target.constData()) != ZWIL_OK) UnmarkRow(row);
-    } else if (zwil::IsShellVerb(action)) {
-      ZwilShellExecute(WindowHandle(), name, directory, action);
-    }
-  }
-  if (action == zwil::faDelete || action == zwil::faMove) CloseUpResultGrid();
-}
-
-void TMainForm::CloseUpResultGrid() {
-  // The marked rows are dropped and the others move up in their order. The top row and the
-  // current row keep their numbers where the grid still has them.
+void TMainForm::KeepGridPosition(const std::function<void()>& change) {
+  // The rows may close up under the grid: the top row and the current row keep their numbers
+  // where the grid still has them.
   QTableView* view = ui->lsSearchResult;
   const int top_row = view->verticalScrollBar()->value();
   const int current_row = view->currentIndex().row();
   const int current_column = std::max(view->currentIndex().column(), 0);
-  zwil::ResultGridModel& grid = *grid_model_;
-  const std::int32_t shown = shown_row_count_;
-  grid.BeginUpdate();
-  int write = 1;
-  for (int row = 1; row <= shown; ++row) {
-    if (IsRowMarked(row)) {
-      --shown_row_count_;
-      continue;
-    }
-    if (row != write) grid.SetRowRecord(write, grid.RowRecord(row));
-    ++write;
-  }
-  const int kept = write - 1;
-  grid.SetRowCount(kept == 0 ? 2 : kept + 1);
-  if (kept == 0) grid.SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
-  grid.EndUpdate();
-  ClearRowMarks();
-  const std::int32_t removed = shown - kept;
-  LiveRecords().LowerFileCount(static_cast<std::uint32_t>(removed));
-  result_count_ -= removed;
+  grid_model_->BeginUpdate();
+  change();
+  grid_model_->EndUpdate();
   view->verticalScrollBar()->setValue(top_row);
-  if (current_row >= 0 && kept > 0) {
+  const int rows = grid_model_->rowCount();
+  if (current_row >= 0 && rows > 0) {
     view->selectionModel()->setCurrentIndex(
-        grid.index(std::min(current_row, kept - 1), current_column),
+        grid_model_->index(std::min(current_row, rows - 1), current_column),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 }
 
 bool TMainForm::RemoveResultRecord(const QByteArray& name, const QByteArray& directory) {
-  for (std::int32_t i = 0; i < result_count_; ++i) {
-    const DuplicatedFileInfo& record = result_records_[static_cast<std::size_t>(i)];
-    if (zwil::FieldEquals(record.FileName, name) &&
-        zwil::FieldEquals(record.Directory, directory)) {
-      RemoveResultRecords({i});
-      return true;
-    }
-  }
-  return false;
-}
-
-void TMainForm::RemoveResultRecords(std::vector<std::int32_t> records) {
-  // The loaded records that remain move up in their order; the places freed at the end are
-  // zeroed, and ResultCount counts the records that remain.
-  std::sort(records.begin(), records.end());
-  records.erase(std::unique(records.begin(), records.end()), records.end());
-  std::erase_if(records, [this](std::int32_t i) { return i < 0 || i >= result_count_; });
-  if (records.empty()) return;
-  auto next_gone = records.begin();
-  std::size_t write = static_cast<std::size_t>(records.front());
-  for (std::size_t read = write; read < static_cast<std::size_t>(result_count_); ++read) {
-    if (next_gone != records.end() && static_cast<std::size_t>(*next_gone) == read) {
-      ++next_gone;
-      continue;
-    }
-    std::memcpy(&result_records_[write++], &result_records_[read], sizeof(DuplicatedFileInfo));
-  }
-  std::memset(&result_records_[write], 0,
-              (static_cast<std::size_t>(result_count_) - write) * sizeof(DuplicatedFileInfo));
-  result_count_ = static_cast<std::int32_t>(write);
+  grid_model_->BeginUpdate();
+  const bool removed = session_.RemoveResultRecord(
+      std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+      std::string_view(directory.constData(), static_cast<std::size_t>(directory.size())));
+  grid_model_->EndUpdate();
+  return removed;
 }

@@ -6,19 +6,23 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "cursor_stack.h"
 #include "directory_chooser.h"
+#include "engine_file_operations.h"
 #include "file_action.h"
 #include "message_buttons.h"
 #include "message_dialog.h"
 #include "operation_log.h"
 #include "platform/user_session.h"
+#include "results_session.h"
 #include "zwilscan.h"
 
 class QLabel;
+class QAction;
 class QMenu;
 class QModelIndex;
 class QPainter;
@@ -95,14 +99,18 @@ class TMainForm : public QMainWindow {
   void RunFileAction(zwil::FileAction action);
   // Removes the first of the loaded records whose file is directory/name; false when none is.
   bool RemoveResultRecord(const QByteArray& name, const QByteArray& directory);
+  // The marking items: all files of each set but the one a rule keeps, none, or the others.
+  void MarkAllButOne(zwil::KeepRule rule);
+  void InvertRowMarks();
 
   // State that the result views and the file actions share.
-  const std::vector<DuplicatedFileInfo>& ResultRecords() const { return result_records_; }
-  std::int32_t ResultCount() const { return result_count_; }
-  const std::vector<std::uint8_t>& RowMarks() const { return row_marks_; }
-  std::int32_t ShownRowCount() const { return shown_row_count_; }
-  const QByteArray& SelectedSetKey() const { return selected_set_key_; }
-  std::int32_t ShownNodeIndex() const { return shown_node_index_; }
+  const zwil::ResultRecords& ResultRecords() const { return session_.Records(); }
+  std::int32_t ResultCount() const { return session_.ResultCount(); }
+  const std::vector<std::uint8_t>& RowMarks() const { return session_.RowMarks(); }
+  std::int32_t ShownRowCount() const { return session_.ShownRowCount(); }
+  QByteArray SelectedSetKey() const { return QByteArray::fromStdString(session_.SelectedSetKey()); }
+  std::int32_t ShownNodeIndex() const { return session_.ShownNodeIndex(); }
+  const zwil::ResultsSession& Session() const { return session_; }
   bool SearchRunning() const { return search_running_; }
   bool FormCreating() const { return form_creating_; }
   const QString& LastDirectory() const { return last_directory_; }
@@ -114,8 +122,13 @@ class TMainForm : public QMainWindow {
   void SetDirectoryChooser(zwil::DirectoryChooser* chooser);
   void SetMessagePresenter(zwil::MessagePresenter* presenter);
   // Takes `records` as the loaded result, as a finished search would: ResultCount follows and
-  // every row is unmarked. For measuring the views with results of any size.
-  void SetResultRecords(std::vector<DuplicatedFileInfo> records);
+  // every row is unmarked. For measuring the views with results of any size. The fixed records
+  // give their names, directories and sizes, each record a set of its own unless it follows a
+  // record of the same folded name and size.
+  void SetResultRecords(zwil::ResultRecords records);
+  void SetResultRecords(const std::vector<DuplicatedFileInfo>& records);
+  // Where a file goes when it is put in the trash; without it, no file goes there.
+  void SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash);
 
  signals:
   // The status line changed to `text`.
@@ -140,6 +153,14 @@ class TMainForm : public QMainWindow {
   void mnuDeleteClick();
   void mnuCopyClick();
   void mnuMoveClick();
+  void mnuTrashClick();
+  void mnuMarkKeepNewestClick();
+  void mnuMarkKeepOldestClick();
+  void mnuMarkKeepFirstClick();
+  void mnuMarkKeepShortestPathClick();
+  void mnuUnmarkAllClick();
+  void mnuInvertMarksClick();
+  void mnuSetNumberClick();
   void lsSearchResultClick(const QModelIndex& cell);
   void lsSearchResultDblClick(const QModelIndex& cell);
   void SearchResultTreeKeyUp(int key);
@@ -158,19 +179,21 @@ class TMainForm : public QMainWindow {
   void lsSearchResultMouseWheelDown();
   void lsSearchResultMouseWheelUp();
   void RepaintResultGrid();
-  bool IsRowMarked(int row) const;
-  void UnmarkRow(int row);
   void BuildResultTree();
-  void RunTreeFileAction(zwil::FileAction action, const QByteArray& target);
-  void RunListFileAction(zwil::FileAction action, const QByteArray& target);
-  std::int32_t AskToDelete(const RowFile& file);
-  void CloseUpResultGrid();
-  void RemoveResultRecords(std::vector<std::int32_t> records);
+  void CreateMarkMenu();
+  void ShowGridPopup(const QPoint& global_position);
+  std::int32_t AskFileAction(zwil::FileAction action, const zwil::FileRef& file);
+  zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
+  void KeepGridPosition(const std::function<void()>& change);
+  void LogMenuChoice(const QAction* item) const;
   void* WindowHandle();
 
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
   QMenu* bsSkinPopupMenu1 = nullptr;
+  QMenu* mnuMark = nullptr;
+  QAction* mnuGuardLastCopy = nullptr;
+  QAction* mnuSetNumber = nullptr;
   QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
@@ -192,12 +215,8 @@ class TMainForm : public QMainWindow {
   bool search_running_ = false;
   bool progress_updating_ = false;
   std::int32_t last_shown_file_count_ = 0;
-  std::vector<DuplicatedFileInfo> result_records_;
-  std::int32_t result_count_ = 0;
-  std::vector<std::uint8_t> row_marks_;
-  std::int32_t shown_row_count_ = 0;
-  std::int32_t shown_node_index_ = -1;
-  QByteArray selected_set_key_;
+  zwil::ResultsSession session_;
+  zwil::EngineFileOperations file_operations_;
   int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
 };
 

@@ -24,6 +24,7 @@ void ResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   cell.brush = option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base);
   cell.pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
   cell.font = option.font;
+  cell.selected = selected;
   painter->save();
   const bool painted = handler_(*painter, cell);
   painter->restore();

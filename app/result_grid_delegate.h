@@ -19,6 +19,7 @@ struct GridCanvasCell {
   QBrush brush;  // the background the toolkit gave the cell
   QColor pen;    // the colour of its text
   QFont font;
+  bool selected = false;  // the row is the grid's selection
 };
 
 class ResultGridDelegate : public QStyledItemDelegate {

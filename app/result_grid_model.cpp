@@ -1,14 +1,18 @@
 #include "result_grid_model.h"
 
 #include <algorithm>
-#include <numeric>
-
-#include "engine_text.h"
 
 namespace zwil {
+namespace {
 
-ResultGridModel::ResultGridModel(const std::vector<DuplicatedFileInfo>& records, QObject* parent)
-    : QAbstractTableModel(parent), records_(records) {}
+QString LocalText(std::string_view bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+ResultGridModel::ResultGridModel(ResultsSession& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {}
 
 void ResultGridModel::SetColumns(std::vector<ResultColumn> columns) {
   if (!updating_) beginResetModel();
@@ -17,10 +21,9 @@ void ResultGridModel::SetColumns(std::vector<ResultColumn> columns) {
 }
 
 void ResultGridModel::SetRowCount(int count) {
-  count = std::max(count, 1);
-  if (count == RowCount()) return;
+  if (std::max(count, 1) == RowCount()) return;
   if (!updating_) beginResetModel();
-  rows_.resize(static_cast<std::size_t>(count), kNoRecord);
+  session_.Rows().SetRowCount(count);
   if (!updating_) endResetModel();
 }
 
@@ -28,30 +31,36 @@ QString ResultGridModel::Cell(int col, int row) const {
   if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
   const ResultColumn& column = columns_[static_cast<std::size_t>(col)];
   if (row == 0) return column.title;
-  const std::int32_t record = rows_[static_cast<std::size_t>(row)];
-  if (record < 0 || static_cast<std::size_t>(record) >= records_.size()) return {};
-  const DuplicatedFileInfo& info = records_[static_cast<std::size_t>(record)];
+  const std::int32_t record = session_.Rows().RowRecord(row);
+  const ResultRecords& records = session_.Records();
+  if (record < 0 || static_cast<std::size_t>(record) >= records.size()) return {};
+  const auto index = static_cast<std::size_t>(record);
   switch (column.field) {
     case ResultField::FileName:
-      return FieldText(info.FileName);
+      return LocalText(records.Name(index));
     case ResultField::SizeText:
-      return FieldText(info.SizeText);
+      return QString::fromStdString(records.SizeText(index));
     case ResultField::LastWriteTimeText:
-      return FieldText(info.LastWriteTimeText);
+      return QString::fromStdString(records.LastWriteTimeText(index));
     case ResultField::Directory:
-      return FieldText(info.Directory);
+      return LocalText(records.Directory(index));
+    case ResultField::SetNumber:
+      return QString::number(records.SetNumber(index));
   }
   return {};
 }
 
 std::int32_t ResultGridModel::RowRecord(int row) const {
-  if (row <= 0 || row >= RowCount()) return kNoRecord;
-  return rows_[static_cast<std::size_t>(row)];
+  return session_.Rows().RowRecord(row);
+}
+
+int ResultGridModel::RowBand(int row) const {
+  return session_.Rows().Band(row, session_.Records());
 }
 
 void ResultGridModel::SetRowRecord(int row, std::int32_t record) {
   if (row <= 0 || row >= RowCount()) return;
-  rows_[static_cast<std::size_t>(row)] = std::max(record, kNoRecord);
+  session_.Rows().SetRowRecord(row, record);
   if (!updating_ && ColCount() > 0) {
     emit dataChanged(index(row - 1, 0), index(row - 1, ColCount() - 1), {Qt::DisplayRole});
   }
@@ -59,16 +68,13 @@ void ResultGridModel::SetRowRecord(int row, std::int32_t record) {
 
 void ResultGridModel::ClearDataRows() {
   if (!updating_) beginResetModel();
-  std::fill(rows_.begin() + 1, rows_.end(), kNoRecord);
+  session_.Rows().ClearDataRows();
   if (!updating_) endResetModel();
 }
 
 void ResultGridModel::ShowRecordRange(std::int32_t first, std::int32_t count) {
-  count = std::max(count, 0);
   if (!updating_) beginResetModel();
-  rows_.resize(static_cast<std::size_t>(count) + 1);
-  rows_[0] = kNoRecord;
-  std::iota(rows_.begin() + 1, rows_.end(), first);
+  session_.Rows().ShowRecordRange(first, count);
   if (!updating_) endResetModel();
 }
 

@@ -1,8 +1,9 @@
 // The result grid as a string grid: ColCount columns and RowCount rows, row 0 holding the column
-// titles (shown as the header) and rows 1 to RowCount - 1 the data rows. A data row holds no
-// texts of its own: it names the result record it shows (or none, for an empty row), and each of
-// its cells is that record's field for the column, made into text when it is asked for. So the
-// grid keeps no copy of the records' texts, and moving a row moves one number.
+// titles (shown as the header) and rows 1 to RowCount - 1 the data rows. The rows are the
+// results session's (ShownRows): a data row names the result record it shows (or none, for an
+// empty row), and each of its cells is that record's field for the column, made into text when
+// it is asked for. So the grid keeps no copy of the records' texts, and moving a row moves one
+// number.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,12 +11,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "zwilscan.h"
+#include "results_session.h"
 
 namespace zwil {
 
 // The field of a result record that a column shows.
-enum class ResultField : std::uint8_t { FileName, SizeText, LastWriteTimeText, Directory };
+enum class ResultField : std::uint8_t {
+  FileName,
+  SizeText,
+  LastWriteTimeText,
+  Directory,
+  SetNumber,
+};
 
 struct ResultColumn {
   QString title;
@@ -27,15 +34,14 @@ class ResultGridModel : public QAbstractTableModel {
 
  public:
   // What an empty row shows.
-  static constexpr std::int32_t kNoRecord = -1;
+  static constexpr std::int32_t kNoRecord = ShownRows::kNoRecord;
 
-  // `records` is the array the data rows refer to into; it must outlive the model. A record
-  // index outside it shows empty cells.
-  explicit ResultGridModel(const std::vector<DuplicatedFileInfo>& records,
-                           QObject* parent = nullptr);
+  // The rows and records of `session`, which must outlive the model. A record index outside the
+  // records shows empty cells.
+  explicit ResultGridModel(ResultsSession& session, QObject* parent = nullptr);
 
   int ColCount() const { return static_cast<int>(columns_.size()); }
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return session_.Rows().RowCount(); }
 
   // Lays the columns out anew; the data rows keep their records.
   void SetColumns(std::vector<ResultColumn> columns);
@@ -55,8 +61,12 @@ class ResultGridModel : public QAbstractTableModel {
   // RowCount becomes count + 1 and data row r shows record first + r - 1.
   void ShowRecordRange(std::int32_t first, std::int32_t count);
 
+  // The set band (0 or 1) of data row `row`: consecutive sets alternate.
+  int RowBand(int row) const;
+
   // Between these two calls SetRowRecord and SetRowCount notify no view; the end tells the views
-  // that everything may have changed. For changes to many rows at once.
+  // that everything may have changed. For changes to many rows at once, also those the session
+  // makes itself.
   void BeginUpdate();
   void EndUpdate();
 
@@ -67,9 +77,8 @@ class ResultGridModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
  private:
-  const std::vector<DuplicatedFileInfo>& records_;
+  ResultsSession& session_;
   std::vector<ResultColumn> columns_;
-  std::vector<std::int32_t> rows_ = {kNoRecord};  // [row]; row 0 is the title row
   bool updating_ = false;
 };
 

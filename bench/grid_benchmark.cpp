@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
   std::printf("show %d rows in the list view: ShowSearchResults %.1f ms, until painted %.1f ms\n",
               form.ResultGrid().RowCount() - 1, show_ms, shown_ms);
   std::printf("  the heap grew by %lld KB while the grid took the rows (the records take %zu KB)\n",
-              heap_grown / 1024, form.ResultRecords().size() * sizeof(DuplicatedFileInfo) / 1024);
+              heap_grown / 1024, form.ResultRecords().MemoryBytes() / 1024);
   std::printf(
       "build the tree of %d nodes: ShowSearchResults %.1f ms, until painted %.1f ms "
       "(removing them again: %.1f ms)\n",

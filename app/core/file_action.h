@@ -13,10 +13,21 @@ enum FileAction : int {
   faDelete = 5,               // delete, after a question
   faCopy = 6,                 // copy into a chosen directory
   faMove = 7,                 // move into a chosen directory
+  faTrash = 8,                // move to the desktop's trash, after a question
 };
 
 constexpr bool IsShellVerb(FileAction action) {
   return action == faEdit || action == faOpen || action == faPrint;
+}
+
+// The actions after which a file is no longer where the search found it.
+constexpr bool TakesFileAway(FileAction action) {
+  return action == faDelete || action == faTrash || action == faMove;
+}
+
+// The actions that ask before each file.
+constexpr bool AsksPerFile(FileAction action) {
+  return action == faDelete || action == faTrash;
 }
 
 }  // namespace zwil

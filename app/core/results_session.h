@@ -1,0 +1,124 @@
+// The results of the last search as the window works them, without the window: the loaded
+// records, the rows the grid shows with their marks, the tree's sets, and the file actions on
+// the marked rows. TMainForm shows this state in its widgets and asks the user its questions
+// through the hooks given here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_action.h"
+#include "file_operations.h"
+#include "result_records.h"
+#include "shown_rows.h"
+
+namespace zwil {
+
+// Which view the grid belongs to: the list of all results, or the set chosen in the tree.
+enum class ResultView { List, Tree };
+
+// Answer codes of the per-file question (the message box's button results).
+inline constexpr std::int32_t kAnswerYes = 6;
+inline constexpr std::int32_t kAnswerNo = 7;
+inline constexpr std::int32_t kAnswerCancel = 2;
+inline constexpr std::int32_t kAnswerYesToAll = 10;
+
+// A set of which an action would leave no file in its place.
+struct LastCopySet {
+  std::uint32_t set_number = 0;
+  std::string name;  // the name of its first listed file
+};
+
+// The answer to the question about such sets.
+enum class LastCopyAnswer { GoOn, SkipSets, Cancel };
+
+struct FileActionHooks {
+  FileOperations* operations = nullptr;
+  // Asks before a file is deleted or put in the trash; gives one of the kAnswer* codes.
+  std::function<std::int32_t(FileAction action, const FileRef& file)> confirm;
+  // Asks before an action takes away the last files of sets; null lets every action run.
+  std::function<LastCopyAnswer(const std::vector<LastCopySet>& sets)> last_copy;
+};
+
+struct FileActionOutcome {
+  bool cancelled = false;  // the question about the last files was cancelled: nothing was done
+  std::int32_t rows_removed = 0;  // list rows dropped by the close-up
+};
+
+// Which file of a set stays unmarked when all the others are marked. Ties go to the first
+// listed.
+enum class KeepRule { Newest, Oldest, FirstListed, ShortestPath };
+
+class ResultsSession {
+ public:
+  // ---- The records ----
+  const ResultRecords& Records() const { return records_; }
+  // A new result: ResultCount follows and every row is unmarked.
+  void SetRecords(ResultRecords records);
+  // A search starts: no record counts as loaded and no row can be marked.
+  void StartSearch();
+  // How many records count as loaded.
+  std::int32_t ResultCount() const { return result_count_; }
+  // Removes the first loaded record of directory/name; false when there is none.
+  bool RemoveResultRecord(std::string_view name, std::string_view directory);
+
+  // ---- The grid's rows and their marks ----
+  ShownRows& Rows() { return rows_; }
+  const ShownRows& Rows() const { return rows_; }
+  std::int32_t ShownRowCount() const { return shown_row_count_; }
+  const std::vector<std::uint8_t>& RowMarks() const { return row_marks_; }
+  // The grid emptied: no row shows a file.
+  void ClearShownRows();
+  // The list view: every loaded record, one row each.
+  void ShowAllRecords();
+  // The file of data row `row`; empty texts for a row without a file.
+  FileRef RowFile(int row) const;
+  bool IsRowMarked(int row) const;
+  // Flips the mark of a row that shows a file; false when nothing changed.
+  bool ToggleRowMark(int row);
+  void ClearRowMarks();
+  void InvertRowMarks();
+  // Marks every file of each set among the rows except the one `rule` keeps.
+  void MarkAllButOne(KeepRule rule);
+
+  // ---- The tree ----
+  // The first record of each node: one per run of loaded records of the same folded name.
+  std::vector<std::int32_t> TreeNodeRecords() const;
+  // Lists the loaded records whose folded name is `key`; the marks are cleared.
+  void ShowSet(std::string_view key);
+  // Chooses node `index` with `key`; false when it is the node already listed.
+  bool ChooseNode(std::int32_t index, std::string key);
+  void ForgetShownNode() { shown_node_index_ = -1; }
+  const std::string& SelectedSetKey() const { return selected_set_key_; }
+  std::int32_t ShownNodeIndex() const { return shown_node_index_; }
+
+  // ---- The file actions ----
+  // Runs `action` on every marked row of the grid in `view`, into `target` for a copy or a
+  // move. The list drops the rows of files that went and keeps the others unmarked; the tree
+  // removes their records and clears the marks (its grid is listed again afterwards).
+  FileActionOutcome RunFileAction(FileAction action, const std::string& target, ResultView view,
+                                  const FileActionHooks& hooks);
+  // The sets of which every file still listed is marked.
+  std::vector<LastCopySet> SetsLeftWithoutCopy() const;
+
+ private:
+  bool CanMark(int row) const;
+  void UnmarkRow(int row);
+  void UnmarkSets(const std::vector<LastCopySet>& sets);
+  std::int32_t CloseUpRows();
+  void RemoveRecords(std::vector<std::size_t> records);
+  std::int32_t RowRecordIndex(int row) const;
+
+  ResultRecords records_;
+  std::int32_t result_count_ = 0;
+  std::vector<std::uint8_t> row_marks_;
+  ShownRows rows_;
+  std::int32_t shown_row_count_ = 0;
+  std::string selected_set_key_;
+  std::int32_t shown_node_index_ = -1;
+};
+
+}  // namespace zwil

@@ -1,0 +1,276 @@
+// The file actions on the marked rows, in the list and in the tree, with fake file operations:
+// the per-file questions and their answers, the close-up, the last-file question.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "session_fixture.h"
+
+namespace zwil::testing {
+namespace {
+
+// Five files of x.txt (set 1) and two of y.txt (set 2), in the engine's order.
+std::vector<FileRow> SevenFiles() {
+  return {{"/d1", "x.txt", 1}, {"/d2", "x.txt", 1}, {"/d3", "x.txt", 1}, {"/d4", "x.txt", 1},
+          {"/d5", "x.txt", 1}, {"/d1", "y.txt", 2}, {"/d2", "y.txt", 2}};
+}
+
+class FileActionLoopTest : public ::testing::Test {
+ protected:
+  // Loads the files and shows them as the list view does, or, in the tree view, the set of
+  // `key`.
+  void Show(ResultView view, const std::vector<FileRow>& rows, const char* key = "x.txt") {
+    view_ = view;
+    session_.SetRecords(MakeRecords(rows));
+    if (view == ResultView::List) {
+      session_.ShowAllRecords();
+    } else {
+      session_.ChooseNode(0, key);
+      session_.ShowSet(key);
+    }
+  }
+  void Mark(const std::vector<int>& rows) {
+    for (int row : rows) ASSERT_TRUE(session_.ToggleRowMark(row)) << row;
+  }
+  FileActionOutcome Run(FileAction action, bool guarded = false) {
+    FileActionHooks hooks;
+    hooks.operations = &operations_;
+    hooks.confirm = [this](FileAction asked, const FileRef& file) {
+      questions_.push_back(std::to_string(asked) + " " + file.directory + "/" + file.name);
+      const std::int32_t answer = answers_.empty() ? kAnswerNo : answers_.front();
+      if (answers_.size() > 1) answers_.pop_front();
+      return answer;
+    };
+    if (guarded) {
+      hooks.last_copy = [this](const std::vector<LastCopySet>& sets) {
+        for (const LastCopySet& set : sets) {
+          guarded_sets_.push_back(set.name + "#" + std::to_string(set.set_number));
+        }
+        return guard_answer_;
+      };
+    }
+    return session_.RunFileAction(action, "/target", view_, hooks);
+  }
+
+  ResultsSession session_;
+  ResultView view_ = ResultView::List;
+  RecordingFileOperations operations_;
+  std::deque<std::int32_t> answers_;  // the last one answers every further question
+  std::vector<std::string> questions_;
+  LastCopyAnswer guard_answer_ = LastCopyAnswer::GoOn;
+  std::vector<std::string> guarded_sets_;
+};
+
+struct DeleteCase {
+  const char* label;
+  ResultView view;
+  std::vector<int> marked;
+  std::deque<std::int32_t> answers;
+  std::vector<std::string> questions;  // the files asked about
+  std::vector<std::string> deleted;
+  std::vector<std::string> shown_after;
+  std::int32_t result_count_after;
+};
+
+TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
+  const std::vector<std::string> all_x = {"/d1/x.txt", "/d2/x.txt", "/d3/x.txt", "/d4/x.txt",
+                                          "/d5/x.txt"};
+  const std::vector<DeleteCase> cases = {
+      {"list: yes, then no",
+       ResultView::List,
+       {2, 4},
+       {kAnswerYes, kAnswerNo},
+       {"/d2/x.txt", "/d4/x.txt"},
+       {"/d2/x.txt"},
+       {"/d1/x.txt", "/d3/x.txt", "/d4/x.txt", "/d5/x.txt", "/d1/y.txt", "/d2/y.txt"},
+       6},
+      {"list: yes to all asks once",
+       ResultView::List,
+       {1, 3, 7},
+       {kAnswerYesToAll},
+       {"/d1/x.txt"},
+       {"/d1/x.txt", "/d3/x.txt", "/d2/y.txt"},
+       {"/d2/x.txt", "/d4/x.txt", "/d5/x.txt", "/d1/y.txt"},
+       4},
+      // The list asks nothing more after a Cancel, and keeps every later row.
+      {"list: no, then cancel",
+       ResultView::List,
+       {1, 3, 5},
+       {kAnswerNo, kAnswerCancel, kAnswerYes},
+       {"/d1/x.txt", "/d3/x.txt"},
+       {},
+       {"/d1/x.txt", "/d2/x.txt", "/d3/x.txt", "/d4/x.txt", "/d5/x.txt", "/d1/y.txt", "/d2/y.txt"},
+       7},
+      {"tree: yes, then cancel ends the loop",
+       ResultView::Tree,
+       {1, 2, 4},
+       {kAnswerYes, kAnswerCancel, kAnswerYes},
+       {"/d1/x.txt", "/d2/x.txt"},
+       {"/d1/x.txt"},
+       {"/d2/x.txt", "/d3/x.txt", "/d4/x.txt", "/d5/x.txt"},
+       6},
+      {"tree: no is asked again",
+       ResultView::Tree,
+       {2, 5},
+       {kAnswerNo, kAnswerYes},
+       {"/d2/x.txt", "/d5/x.txt"},
+       {"/d5/x.txt"},
+       {"/d1/x.txt", "/d2/x.txt", "/d3/x.txt", "/d4/x.txt"},
+       6},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    session_ = ResultsSession();
+    operations_.calls.clear();
+    questions_.clear();
+    Show(c.view, SevenFiles());
+    Mark(c.marked);
+    answers_ = c.answers;
+    const FileActionOutcome outcome = Run(faDelete);
+    EXPECT_FALSE(outcome.cancelled);
+    std::vector<std::string> asked;
+    for (const std::string& file : c.questions) asked.push_back("5 " + file);
+    EXPECT_EQ(questions_, asked);
+    std::vector<std::string> deleted;
+    for (const std::string& file : c.deleted) deleted.push_back("delete " + file);
+    EXPECT_EQ(operations_.calls, deleted);
+    // The tree lists its set again from what remains.
+    if (c.view == ResultView::Tree) session_.ShowSet("x.txt");
+    EXPECT_EQ(ShownFiles(session_), c.shown_after);
+    EXPECT_EQ(session_.ResultCount(), c.result_count_after);
+    EXPECT_TRUE(MarkedRows(session_).empty());
+    EXPECT_EQ(outcome.rows_removed, c.view == ResultView::List ? 7 - c.result_count_after : 0);
+  }
+}
+
+TEST_F(FileActionLoopTest, AFailedDeleteOrMoveKeepsItsFileListed) {
+  for (const FileAction action : {faDelete, faMove, faTrash}) {
+    for (const ResultView view : {ResultView::List, ResultView::Tree}) {
+      SCOPED_TRACE(std::to_string(action) + (view == ResultView::List ? " list" : " tree"));
+      session_ = ResultsSession();
+      operations_.calls.clear();
+      operations_.failing = {"/d2/x.txt"};
+      Show(view, SevenFiles());
+      Mark({2, 3});
+      answers_ = {kAnswerYesToAll};
+      Run(action);
+      EXPECT_EQ(operations_.calls.size(), 2u);
+      if (view == ResultView::Tree) session_.ShowSet("x.txt");
+      const std::vector<std::string> shown = ShownFiles(session_);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "/d2/x.txt"), 1);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "/d3/x.txt"), 0);
+      EXPECT_EQ(session_.ResultCount(), 6);
+    }
+  }
+}
+
+TEST_F(FileActionLoopTest, TrashAsksLikeDeleteAndCallsTheTrash) {
+  Show(ResultView::List, SevenFiles());
+  Mark({1, 2});
+  answers_ = {kAnswerYes, kAnswerNo};
+  Run(faTrash);
+  EXPECT_EQ(questions_, std::vector<std::string>({"8 /d1/x.txt", "8 /d2/x.txt"}));
+  EXPECT_EQ(operations_.calls, std::vector<std::string>({"trash /d1/x.txt"}));
+  EXPECT_EQ(session_.ResultCount(), 6);
+}
+
+TEST_F(FileActionLoopTest, CopiesAndShellVerbsKeepTheListsMarksAndTheTreeClearsThem) {
+  for (const FileAction action : {faCopy, faOpen}) {
+    for (const ResultView view : {ResultView::List, ResultView::Tree}) {
+      session_ = ResultsSession();
+      operations_.calls.clear();
+      Show(view, SevenFiles());
+      Mark({1, 3});
+      Run(action, /*guarded=*/true);
+      EXPECT_TRUE(questions_.empty());
+      EXPECT_TRUE(guarded_sets_.empty());
+      EXPECT_EQ(operations_.calls.size(), 2u);
+      EXPECT_EQ(MarkedRows(session_),
+                view == ResultView::List ? std::vector<int>({1, 3}) : std::vector<int>());
+      EXPECT_EQ(session_.ResultCount(), 7);
+    }
+  }
+}
+
+// ---- The question about the last files of a set ----
+
+TEST_F(FileActionLoopTest, MarkingAWholeSetAsksOnceNamingTheSetAndCancelDoesNothing) {
+  for (const ResultView view : {ResultView::List, ResultView::Tree}) {
+    session_ = ResultsSession();
+    operations_.calls.clear();
+    guarded_sets_.clear();
+    Show(view, SevenFiles(), "y.txt");
+    // The list marks y.txt's two files and one x.txt; the tree lists y.txt alone.
+    Mark(view == ResultView::List ? std::vector<int>{1, 6, 7} : std::vector<int>{1, 2});
+    const std::vector<int> marked = MarkedRows(session_);
+    guard_answer_ = LastCopyAnswer::Cancel;
+    answers_ = {kAnswerYesToAll};
+    const FileActionOutcome outcome = Run(faDelete, /*guarded=*/true);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(guarded_sets_, std::vector<std::string>({"y.txt#2"}));
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(operations_.calls.empty());
+    EXPECT_EQ(MarkedRows(session_), marked);
+    EXPECT_EQ(session_.ResultCount(), 7);
+  }
+}
+
+TEST_F(FileActionLoopTest, SkippingLeavesTheWholeSetsAloneAndActsOnTheOthers) {
+  Show(ResultView::List, SevenFiles());
+  Mark({1, 2, 6, 7});
+  guard_answer_ = LastCopyAnswer::SkipSets;
+  answers_ = {kAnswerYesToAll};
+  Run(faDelete, /*guarded=*/true);
+  EXPECT_EQ(guarded_sets_, std::vector<std::string>({"y.txt#2"}));
+  EXPECT_EQ(operations_.calls, std::vector<std::string>({"delete /d1/x.txt", "delete /d2/x.txt"}));
+  EXPECT_EQ(ShownFiles(session_), std::vector<std::string>({"/d3/x.txt", "/d4/x.txt", "/d5/x.txt",
+                                                            "/d1/y.txt", "/d2/y.txt"}));
+  EXPECT_TRUE(MarkedRows(session_).empty());
+}
+
+TEST_F(FileActionLoopTest, GoingOnMovesTheWholeSet) {
+  Show(ResultView::List, SevenFiles());
+  Mark({6, 7});
+  guard_answer_ = LastCopyAnswer::GoOn;
+  Run(faMove, /*guarded=*/true);
+  EXPECT_EQ(guarded_sets_, std::vector<std::string>({"y.txt#2"}));
+  EXPECT_EQ(operations_.calls,
+            std::vector<std::string>({"move>/target /d1/y.txt", "move>/target /d2/y.txt"}));
+  EXPECT_EQ(session_.ResultCount(), 5);
+}
+
+TEST_F(FileActionLoopTest, FilesGoneFromTheListAreNoCopies) {
+  Show(ResultView::List, SevenFiles());
+  Mark({1, 2, 3});
+  answers_ = {kAnswerYesToAll};
+  Run(faDelete, /*guarded=*/true);
+  EXPECT_TRUE(guarded_sets_.empty());
+  // Two of x.txt are left; marking both leaves none in its place.
+  Mark({1, 2});
+  guard_answer_ = LastCopyAnswer::Cancel;
+  Run(faDelete, /*guarded=*/true);
+  EXPECT_EQ(guarded_sets_, std::vector<std::string>({"x.txt#1"}));
+}
+
+// Same name, same size, different contents: the engine proves two sets, and the views keep
+// them apart.
+TEST_F(FileActionLoopTest, SetsOfOneNameStayApart) {
+  const std::vector<FileRow> rows = {{"/a", "same.bin", 1, 4},
+                                     {"/b", "same.bin", 1, 4},
+                                     {"/c", "same.bin", 2, 4},
+                                     {"/d", "same.bin", 2, 4}};
+  Show(ResultView::Tree, rows, "same.bin");
+  EXPECT_EQ(session_.TreeNodeRecords(), std::vector<std::int32_t>({0}));
+  ASSERT_EQ(session_.ShownRowCount(), 4);
+  std::vector<int> bands;
+  for (int row = 1; row <= 4; ++row) bands.push_back(session_.Rows().Band(row, session_.Records()));
+  EXPECT_EQ(bands, std::vector<int>({0, 0, 1, 1}));
+  // Marking the two files of the second set guards that set alone.
+  Mark({3, 4});
+  guard_answer_ = LastCopyAnswer::Cancel;
+  Run(faDelete, /*guarded=*/true);
+  EXPECT_EQ(guarded_sets_, std::vector<std::string>({"same.bin#2"}));
+}
+
+}  // namespace
+}  // namespace zwil::testing

@@ -1,0 +1,255 @@
+// The sets in the window: told apart in the grid and in the tree's list, the question before an
+// action takes the last files of a set away, and the marking items.
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include "MainForm.h"
+#include "message_buttons.h"
+#include "result_grid_model.h"
+#include "result_window.h"
+
+using namespace zwil::testing;
+
+namespace {
+
+const std::int32_t kYes = 6;
+const std::int32_t kNo = 7;
+const std::int32_t kCancel = 2;
+const std::int32_t kYesToAll = 10;
+
+const QColor kMarkColor(217, 240, 210);
+
+QString Utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+class ResultSetsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  PrivateUserDirectories dirs_;
+  std::unique_ptr<QTemporaryDir> files_;
+  std::unique_ptr<ResultWindow> window_;
+
+  QString Root() const { return files_->path() + "/files"; }
+
+  // The background of a cell, away from its text.
+  QColor PixelOfCell(int column, int row) const {
+    QTableView* grid = window_->Grid();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, column));
+    return image.pixelColor(cell.right() - 2, cell.bottom() - 1);
+  }
+
+  // The files of the grid's rows, as "<directory under the root>/<name>".
+  QStringList RowFiles() const {
+    QStringList files;
+    for (int row = 1; row <= window_->Form().ShownRowCount(); ++row) {
+      const auto file = window_->Form().GetRowFile(row);
+      files << QString::fromLocal8Bit(file.directory.mid(Root().size()) + '/' + file.name);
+    }
+    return files;
+  }
+
+  void Mark(const QList<int>& rows) {
+    for (int row : rows) window_->ClickRow(row);
+    QCOMPARE(window_->MarkedRows(), rows);
+  }
+
+  // Two files "same.bin" of four bytes each in a and b, two more of other bytes in c and d:
+  // one name and one size, two sets by their contents.
+  void MakeTwoSetsOfOneName() {
+    for (const char* directory : {"a", "b"})
+      WriteTestFile(Root() + "/" + directory + "/same.bin", "1111");
+    for (const char* directory : {"c", "d"})
+      WriteTestFile(Root() + "/" + directory + "/same.bin", "2222");
+  }
+
+  // x.txt three times and y.txt twice.
+  void MakeXAndY() {
+    for (int i = 1; i <= 3; ++i) WriteTestFile(Root() + QString("/x%1/x.txt").arg(i), "x");
+    for (int i = 1; i <= 2; ++i) WriteTestFile(Root() + QString("/y%1/y.txt").arg(i), "y");
+  }
+
+ private slots:
+  void init() {
+    ClearLogCalls();
+    files_ = std::make_unique<QTemporaryDir>();
+    window_ = std::make_unique<ResultWindow>();
+  }
+  void cleanup() {
+    window_.reset();
+    files_.reset();
+  }
+
+  void setsOfOneNameAndSizeButOtherContentsStayApart_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("list") << false;
+    QTest::newRow("tree") << true;
+  }
+
+  void setsOfOneNameAndSizeButOtherContentsStayApart() {
+    QFETCH(bool, tree);
+    MakeTwoSetsOfOneName();
+    window_->Find<QAction>("mnuSetNumber")->trigger();
+    window_->SetView(tree, true);
+    window_->Search(Root(), "rbMatchBinary");
+    if (tree) {
+      QCOMPARE(window_->Nodes(), QStringList({"same.bin"}));
+      window_->PressNode("same.bin");
+    }
+    QCOMPARE(window_->Form().ShownRowCount(), 4);
+    QCOMPARE(window_->Titles().last(), Utf8("セット"));
+    const zwil::ResultGridModel& grid = window_->Form().ResultGrid();
+    const int set_column = grid.ColCount() - 1;
+    QStringList sets;
+    for (int row = 1; row <= 4; ++row) sets << grid.Cell(set_column, row);
+    QCOMPARE(sets, QStringList({"1", "1", "2", "2"}));
+    // Each set holds the files of one contents.
+    QStringList contents;
+    for (const QString& file : RowFiles()) contents << ReadTestFile(Root() + file);
+    QCOMPARE(contents[0], contents[1]);
+    QCOMPARE(contents[2], contents[3]);
+    QVERIFY(contents[0] != contents[2]);
+    // The second set's rows have a background of their own, neither the first set's nor the
+    // marks'.
+    window_->Grid()->clearSelection();
+    QCoreApplication::processEvents();
+    const QColor first = PixelOfCell(0, 1);
+    const QColor second = PixelOfCell(0, 3);
+    QCOMPARE(PixelOfCell(0, 2), first);
+    QCOMPARE(PixelOfCell(0, 4), second);
+    QVERIFY(first != second);
+    QVERIFY(first != kMarkColor && second != kMarkColor);
+    // The path column still takes what the others leave.
+    int total = 0;
+    for (int col = 0; col < grid.ColCount(); ++col) total += window_->Grid()->columnWidth(col);
+    QCOMPARE(total, window_->Grid()->viewport()->width());
+  }
+
+  void theLastFilesOfASetAreAskedAboutFirst_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("list") << false;
+    QTest::newRow("tree") << true;
+  }
+
+  void theLastFilesOfASetAreAskedAboutFirst() {
+    QFETCH(bool, tree);
+    MakeXAndY();
+    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
+    window_->SetView(tree, false);
+    window_->Search(Root());
+    if (tree) window_->PressNode("y.txt");
+    const QStringList before = RowFiles();
+    // Both files of y.txt.
+    const QList<int> y_rows = tree ? QList<int>{1, 2} : QList<int>{4, 5};
+    Mark(y_rows);
+    ClearLogCalls();
+
+    // Cancel: nothing happens at all.
+    window_->messages.answers = {kCancel};
+    window_->Choose("mnuDelete");
+    QCOMPARE(window_->messages.shown.size(), 1u);
+    const auto& question = window_->messages.shown.front();
+    QCOMPARE(question.kind, zwil::MessageKind::Confirmation);
+    QCOMPARE(question.buttons, zwil::ButtonBit(zwil::MessageButton::Yes) |
+                                   zwil::ButtonBit(zwil::MessageButton::No) |
+                                   zwil::ButtonBit(zwil::MessageButton::Cancel));
+    QVERIFY2(question.text.contains(Utf8("y.txt（セット 2）")), qPrintable(question.text));
+    QCOMPARE(RowFiles(), before);
+    QCOMPARE(window_->MarkedRows(), y_rows);
+    for (const QString& file : before) QVERIFY(QFile::exists(Root() + file));
+    // The question and its answer are logged like every message.
+    QCOMPARE(LogLines().size(), 2u);
+    QCOMPARE(LogLines()[1].text, std::string("メッセージダイアログボタン：[Cancel]クリック"));
+
+    if (tree) return;
+    // Skip: y.txt stays, unmarked; the marked x.txt goes after its own question.
+    window_->ClickRow(1);
+    window_->messages.shown.clear();
+    window_->messages.answers = {kNo, kYes};
+    window_->Choose("mnuDelete");
+    QCOMPARE(window_->messages.shown.size(), 2u);
+    QVERIFY(window_->messages.shown[1].text.endsWith(Utf8(" を削除しますか？")));
+    QVERIFY(!QFile::exists(Root() + before[0]));
+    QCOMPARE(RowFiles(), before.mid(1));
+    QVERIFY(window_->MarkedRows().isEmpty());
+  }
+
+  void copyingAWholeSetAsksNothing() {
+    MakeXAndY();
+    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
+    window_->SetView(false, false);
+    window_->Search(Root());
+    Mark({4, 5});
+    const QString target = files_->path() + "/target";
+    QVERIFY(QDir().mkpath(target));
+    window_->chooser.answers = {target};
+    window_->Choose("mnuCopy");
+    QVERIFY(window_->messages.shown.empty());
+    QVERIFY(QFile::exists(target + "/y.txt"));
+  }
+
+  void theGridsPopupMenuEndsWithTheMarkingItemsWhileItIsOpen() {
+    auto* popup = window_->Find<QMenu>("bsSkinPopupMenu1");
+    const QList<QAction*> file_actions = popup->actions();
+    QCOMPARE(file_actions.size(), 6);
+    emit window_->Grid()->customContextMenuRequested(QPoint(5, 5));
+    QTRY_VERIFY(popup->isVisible());
+    QStringList added;
+    for (QAction* item : popup->actions().mid(6)) added << item->objectName();
+    QCOMPARE(added, QStringList({"", "mnuMarkKeepNewest", "mnuMarkKeepOldest", "mnuMarkKeepFirst",
+                                 "mnuMarkKeepShortestPath", "mnuUnmarkAll", "mnuInvertMarks"}));
+    popup->hide();
+    QCOMPARE(popup->actions(), file_actions);
+    // The same items stay in the menu bar's marking menu.
+    QCOMPARE(window_->Find<QMenu>("mnuMark")->title(), Utf8("マーク(&M)"));
+    QVERIFY(window_->Find<QMenu>("mnuMark")->actions().contains(
+        window_->Find<QAction>("mnuMarkKeepNewest")));
+  }
+
+  void allButTheNewestAreMarked() {
+    MakeXAndY();
+    // Modification times: x2 newest of x.txt, y1 newest of y.txt.
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    const struct {
+      const char* file;
+      int days;
+    } times[] = {
+        {"/x1/x.txt", 1}, {"/x2/x.txt", 5}, {"/x3/x.txt", 3}, {"/y1/y.txt", 4}, {"/y2/y.txt", 2}};
+    for (const auto& t : times) {
+      QFile file(Root() + t.file);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(base.addDays(t.days), QFileDevice::FileModificationTime));
+    }
+    window_->SetView(false, true);
+    window_->Search(Root());
+    const QStringList files = RowFiles();
+    QCOMPARE(files.size(), 5);
+    window_->Choose("mnuMarkKeepNewest");
+    QStringList unmarked;
+    for (int row = 1; row <= 5; ++row) {
+      if (!window_->MarkedRows().contains(row)) unmarked << files[row - 1];
+    }
+    QCOMPARE(unmarked, QStringList({"/x2/x.txt", "/y1/y.txt"}));
+    QCOMPARE(PixelOfCell(0, window_->MarkedRows().first()), kMarkColor);
+    QCOMPARE(LogLines().size(), 1u);
+    QCOMPARE(LogLines()[0].level, 2);
+    QCOMPARE(LogLines()[0].text, std::string("ﾒﾆｭｰ:最新のファイルを残してマーク 選択"));
+
+    window_->Choose("mnuInvertMarks");
+    QCOMPARE(window_->MarkedRows().size(), 2);
+    window_->Choose("mnuUnmarkAll");
+    QVERIFY(window_->MarkedRows().isEmpty());
+  }
+};
+
+QTEST_MAIN(ResultSetsTest)
+#include "result_sets_test.moc"
