@@ -25,23 +25,32 @@ using Group = std::vector<SetFile>;
 std::string FullPath(const SetFile& file);
 
 using RecordCountFunction = std::int32_t (*)();
-using RecordGetFunction = std::int32_t (*)(std::int32_t, ZwilRecord*, char*, std::uint32_t);
+using RecordsGetFunction = std::int32_t (*)(std::int32_t, std::int32_t, ZwilRecord*, std::uint32_t,
+                                            char*, std::uint32_t);
 
 // Reads the list of numbered sets through `count` and `get` (zwil_record_count and
-// zwil_record_get) one record at a time, each text in full however long; only the record read
-// last is held. A list that cannot be read (a search still running, no engine) reads as empty.
+// zwil_records_get) a batch of records at a time, each text in full however long; only the
+// batch read last is held. A list that cannot be read (a search still running, no engine)
+// reads as empty; a record that cannot be read is skipped.
 class SetReader {
  public:
-  SetReader(RecordCountFunction count, RecordGetFunction get);
+  SetReader(RecordCountFunction count, RecordsGetFunction get);
 
   // Fills `file` with the next record; false at the end of the list.
   bool Next(SetFile& file);
 
  private:
-  RecordGetFunction get_;
+  // Reads the next batch; false at the end of the list.
+  bool ReadBatch();
+
+  RecordsGetFunction get_;
   std::int32_t total_ = 0;
-  std::int32_t next_ = 0;
+  std::int32_t next_ = 0;  // the index of the first record after the batch
+  std::vector<ZwilRecord> batch_;
+  std::size_t batchSize_ = 0;
+  std::size_t batchNext_ = 0;
   std::vector<char> texts_;
+  std::size_t textsNext_ = 0;  // where the texts of the batch's next record start
 };
 
 }  // namespace zwil::cli

@@ -144,7 +144,7 @@ bool WriteResults(const Options& options, std::ostream& out) {
     if (!out) stopResults.store(true);
     return !stopResults.load();
   };
-  SetReader reader(zwil_record_count, zwil_record_get);
+  SetReader reader(zwil_record_count, zwil_records_get);
   SetFile file;
   std::size_t count = 0;
   while (reader.Next(file)) {

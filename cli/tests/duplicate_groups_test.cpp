@@ -1,5 +1,6 @@
 #include "duplicate_groups.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace zwil::cli {
 namespace {
 
 // A list of numbered sets held by the test, read through functions shaped like
-// zwil_record_count and zwil_record_get.
+// zwil_record_count and zwil_records_get.
 struct FakeRecord {
   std::uint32_t set;
   std::string name;
@@ -29,40 +30,52 @@ std::int32_t FakeCount() {
   return fakeCount;
 }
 
-std::int32_t FakeGet(std::int32_t index, ZwilRecord* record, char* texts, std::uint32_t size) {
+// As the engine does: records from `first` on while their texts fit, at least one; a record
+// marked with a failure ends the batch before it, or fails the call when it comes first.
+std::int32_t FakeGetMany(std::int32_t first, std::int32_t count, ZwilRecord* records,
+                         std::uint32_t recordSize, char* texts, std::uint32_t size) {
   bufferSizesSeen.push_back(size);
-  if (index < 0 || static_cast<std::size_t>(index) >= fakeList.size()) return ZWIL_E_RANGE;
-  const FakeRecord& fake = fakeList[static_cast<std::size_t>(index)];
-  if (fake.failure != 0) return fake.failure;
-  EXPECT_EQ(record->StructSize, sizeof(ZwilRecord));
-  *record = ZwilRecord{};
-  record->StructSize = sizeof(ZwilRecord);
-  record->SetNumber = fake.set;
-  record->Size = fake.size;
-  record->LastWriteTime = fake.lastWriteTime;
-  record->NameLength = static_cast<std::uint32_t>(fake.name.size());
-  record->FoldedNameLength = static_cast<std::uint32_t>(fake.folded.size());
-  record->DirectoryLength = static_cast<std::uint32_t>(fake.directory.size());
-  const std::string all = fake.name + '\0' + fake.folded + '\0' + fake.directory + '\0';
-  if (all.size() > size) {
-    if (size != 0) texts[0] = '\0';
-    return ZWIL_E_SPACE;
+  EXPECT_EQ(recordSize, sizeof(ZwilRecord));
+  if (first < 0 || static_cast<std::size_t>(first) > fakeList.size()) return ZWIL_E_RANGE;
+  std::uint32_t used = 0;
+  std::int32_t copied = 0;
+  for (std::size_t i = static_cast<std::size_t>(first); i < fakeList.size() && copied < count;
+       ++i, ++copied) {
+    const FakeRecord& fake = fakeList[i];
+    if (fake.failure != 0) return copied > 0 ? copied : fake.failure;
+    const std::string all = fake.name + '\0' + fake.folded + '\0' + fake.directory + '\0';
+    if (copied > 0 && used + all.size() > size) break;
+    ZwilRecord& record = records[copied];
+    record = ZwilRecord{};
+    record.StructSize = sizeof(ZwilRecord);
+    record.SetNumber = fake.set;
+    record.Size = fake.size;
+    record.LastWriteTime = fake.lastWriteTime;
+    record.NameLength = static_cast<std::uint32_t>(fake.name.size());
+    record.FoldedNameLength = static_cast<std::uint32_t>(fake.folded.size());
+    record.DirectoryLength = static_cast<std::uint32_t>(fake.directory.size());
+    if (all.size() > size) {
+      if (size != 0) texts[0] = '\0';
+      return ZWIL_E_SPACE;
+    }
+    std::memcpy(texts + used, all.data(), all.size());
+    used += static_cast<std::uint32_t>(all.size());
   }
-  std::memcpy(texts, all.data(), all.size());
-  return ZWIL_OK;
+  return copied;
 }
 
 std::vector<SetFile> ReadAll() {
   std::vector<SetFile> files;
-  SetReader reader(FakeCount, FakeGet);
+  SetReader reader(FakeCount, FakeGetMany);
   for (SetFile file; reader.Next(file);) files.push_back(file);
   return files;
 }
 
 TEST(SetReader, ReadsEveryRecordWholeGrowingItsBufferForLongTexts) {
-  // A directory far longer than a path of the old records, between short ones: the buffer
-  // grows to what the lengths ask for, and the texts of the next record still come whole.
-  const std::string deep = "/srv/" + std::string(5000, 'd');
+  // A directory longer than the whole texts buffer, between short ones: the batch before it
+  // ends short of it, the buffer grows to what its lengths ask for, and the texts of the
+  // records after it still come whole.
+  const std::string deep = "/srv/" + std::string(100000, 'd');
   fakeList = {
       {1, "A.txt", "a.txt", "/x", 3, 11, 0},
       {1, "a.TXT", "a.txt", deep, 3, 12, 0},
@@ -92,9 +105,12 @@ TEST(SetReader, ReadsEveryRecordWholeGrowingItsBufferForLongTexts) {
     EXPECT_EQ(files[i].size, expected[i].size) << i;
     EXPECT_EQ(files[i].lastWriteTime, expected[i].time) << i;
   }
-  // One call a record, and a second one for the long record only, with exactly the room asked.
-  ASSERT_EQ(bufferSizesSeen.size(), 5u);
-  EXPECT_EQ(bufferSizesSeen[2], 5 + 5 + deep.size() + 3);
+  // A batch that ends before the long record, a call refused for want of room, one with
+  // exactly the room asked that again ends after the long record, and one for the rest.
+  const std::uint32_t longTexts = static_cast<std::uint32_t>(5 + 5 + deep.size() + 3);
+  EXPECT_THAT(bufferSizesSeen,
+              ::testing::ElementsAre(bufferSizesSeen[0], bufferSizesSeen[0], longTexts, longTexts));
+  EXPECT_LT(bufferSizesSeen[0], longTexts);
 }
 
 TEST(SetReader, ReadsAListThatCannotBeReadAsEmptyAndSkipsRecordsItCannotGet) {
@@ -103,7 +119,8 @@ TEST(SetReader, ReadsAListThatCannotBeReadAsEmptyAndSkipsRecordsItCannotGet) {
     fakeCount = count;
     EXPECT_TRUE(ReadAll().empty()) << count;
   }
-  // A count larger than the list ends at the first index outside it.
+  // A count larger than the list ends where the list does; the record that cannot be read is
+  // skipped alone.
   fakeCount = 1000;
   bufferSizesSeen.clear();
   const auto files = ReadAll();

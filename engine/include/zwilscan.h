@@ -211,8 +211,9 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
 /* The version of this interface: ZWIL_INTERFACE_VERSION of the header the library was built
  * with. Later versions add functions and append fields to records, never change them.
  * Version 2 added the numbered sets (zwil_record_count, zwil_set_count, zwil_record_get);
- * version 3 added paths of any length (zwil_set_any_path_length). */
-#define ZWIL_INTERFACE_VERSION 3
+ * version 3 added paths of any length (zwil_set_any_path_length); version 4 added reading many
+ * records in one call (zwil_records_get). */
+#define ZWIL_INTERFACE_VERSION 4
 
 /* Result codes of the zwil_* functions. */
 #define ZWIL_E_BUSY (-2)     /* a search is running; ask again when ZwilIsActive gives 0 */
@@ -352,6 +353,39 @@ ZWILSCAN_API int32_t zwil_set_count(void);
  * list; ZWIL_E_BUSY while a search runs. */
 ZWILSCAN_API int32_t zwil_record_get(int32_t index, ZwilRecord* record, char* texts,
                                      uint32_t texts_size);
+
+/* Copies up to `count` records from `first` on into records[0 .. count), each `record_size`
+ * bytes apart (sizeof(ZwilRecord) for a caller built against this header), and their texts
+ * into texts[0 .. texts_size): for each record in turn its name, folded name and directory,
+ * each followed by a NUL, as zwil_record_get writes them, so that the texts of a record start
+ * where those of the one before it end. The library fills the fields that fit in
+ * min(record_size, sizeof(ZwilRecord)) bytes of each record and sets its StructSize to that
+ * size. texts may be NULL when texts_size is 0: only the records are filled.
+ *
+ * Returns the number of records copied, 0 when `first` is the record count (the end of the
+ * list) or `count` is 0. The copy stops early, after at least one record, at the first record
+ * whose texts would not fit what is left of the buffer; the next call starts there. When not
+ * even the texts of the first record fit, records[0] is still filled (its lengths tell the
+ * size needed), texts receives an empty text if texts_size is not 0, and the result is
+ * ZWIL_E_SPACE. ZWIL_E_ARGUMENT for a NULL records, a record_size below 4 bytes, a negative
+ * count, or a NULL texts with a size; ZWIL_E_RANGE for a `first`
+ * below 0 or past the record count; ZWIL_E_BUSY while a search runs. One call takes the
+ * engine's locks once, so reading the list this way costs far less than a call per record:
+ *
+ *   ZwilRecord batch[256];
+ *   char texts[65536];
+ *   for (int32_t i = 0, got; (got = zwil_records_get(i, 256, batch, sizeof *batch, texts,
+ *                                                     sizeof texts)) > 0; i += got) {
+ *     const char* t = texts;
+ *     for (int32_t k = 0; k < got; ++k) {
+ *       printf("%u %s/%s\n", batch[k].SetNumber, t + batch[k].NameLength +
+ *              batch[k].FoldedNameLength + 2, t);
+ *       t += batch[k].NameLength + batch[k].FoldedNameLength + batch[k].DirectoryLength + 3;
+ *     }
+ *   }  (ZWIL_E_SPACE: grow texts to the first record's lengths and call again)
+ */
+ZWILSCAN_API int32_t zwil_records_get(int32_t first, int32_t count, ZwilRecord* records,
+                                      uint32_t record_size, char* texts, uint32_t texts_size);
 
 #ifdef __cplusplus
 }

@@ -242,9 +242,8 @@ FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view nam
   entry.Directory = directory;
   if (name.size() >= platform::kMaxPath) name = name.substr(0, platform::kMaxPath - 1);
   entry.FileName = entryNames_.Intern(name);
-  entry.FoldedName = FoldingKeepsName(name, codePage_)
-                         ? entry.FileName
-                         : entryNames_.Intern(FoldName(name, codePage_));
+  entry.FoldedName =
+      FoldNameInto(foldedName_, name, codePage_) ? entryNames_.Intern(foldedName_) : entry.FileName;
   return entry;
 }
 

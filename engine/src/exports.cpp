@@ -81,43 +81,90 @@ std::int32_t CountResult(std::size_t count) {
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
+// The texts of a record of the numbered sets: its name, folded name and directory.
+struct RecordTexts {
+  std::pair<const char*, std::size_t> Parts[3];
+
+  explicit RecordTexts(const zwil::FileEntry& entry)
+      // Names come from the search's name table, which keeps their lengths.
+      : Parts{{entry.FileName, zwil::NameTable::ViewOf(entry.FileName).size()},
+              {entry.FoldedName, zwil::NameTable::ViewOf(entry.FoldedName).size()},
+              {entry.Directory, std::strlen(entry.Directory)}} {}
+
+  // Bytes the three texts take with their terminators.
+  std::uint64_t Size() const {
+    return std::uint64_t{Parts[0].second} + Parts[1].second + Parts[2].second + 3;
+  }
+  // Writes the texts one after another, each with its terminator; `out` has Size() bytes.
+  void WriteTo(char* out) const {
+    for (const auto& [text, length] : Parts) {
+      std::memcpy(out, text, length);
+      out[length] = '\0';
+      out += length + 1;
+    }
+  }
+};
+
+// Fills the first `recordSize` bytes (at most a ZwilRecord) at `record` from a set record.
+void FillRecord(const zwil::SearchEngine::SetRecord& found, const RecordTexts& texts, void* record,
+                std::uint32_t recordSize) {
+  const zwil::FileEntry& entry = *found.Entry;
+  ZwilRecord filled{};
+  filled.StructSize = std::min<std::uint32_t>(recordSize, sizeof filled);
+  filled.SetNumber = found.SetNumber;
+  filled.Size = entry.Size;
+  filled.CreationTime = entry.Times.CreationTime;
+  filled.LastWriteTime = entry.Times.LastWriteTime;
+  filled.LastAccessTime = entry.Times.LastAccessTime;
+  filled.NameLength = static_cast<std::uint32_t>(texts.Parts[0].second);
+  filled.FoldedNameLength = static_cast<std::uint32_t>(texts.Parts[1].second);
+  filled.DirectoryLength = static_cast<std::uint32_t>(texts.Parts[2].second);
+  std::memcpy(record, &filled, filled.StructSize);
+}
+
 // Copies record `index` of the numbered sets into the caller's record and texts buffer.
 std::int32_t CopySetRecord(const std::vector<zwil::SearchEngine::SetRecord>& records,
                            std::int32_t index, ZwilRecord& record, char* texts,
                            std::uint32_t textsSize) {
   if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return ZWIL_E_RANGE;
   const zwil::SearchEngine::SetRecord& found = records[static_cast<std::size_t>(index)];
-  const zwil::FileEntry& entry = *found.Entry;
-  // Names come from the search's name table, which keeps their lengths.
-  const std::size_t nameLength = zwil::NameTable::ViewOf(entry.FileName).size();
-  const std::size_t foldedLength = zwil::NameTable::ViewOf(entry.FoldedName).size();
-  const std::size_t directoryLength = std::strlen(entry.Directory);
-  ZwilRecord filled{};
-  filled.StructSize = std::min<std::uint32_t>(record.StructSize, sizeof filled);
-  filled.SetNumber = found.SetNumber;
-  filled.Size = entry.Size;
-  filled.CreationTime = entry.Times.CreationTime;
-  filled.LastWriteTime = entry.Times.LastWriteTime;
-  filled.LastAccessTime = entry.Times.LastAccessTime;
-  filled.NameLength = static_cast<std::uint32_t>(nameLength);
-  filled.FoldedNameLength = static_cast<std::uint32_t>(foldedLength);
-  filled.DirectoryLength = static_cast<std::uint32_t>(directoryLength);
-  std::memcpy(&record, &filled, filled.StructSize);
+  const RecordTexts recordTexts(*found.Entry);
+  FillRecord(found, recordTexts, &record, record.StructSize);
   if (texts == nullptr) return ZWIL_OK;
-  const std::size_t needed = nameLength + foldedLength + directoryLength + 3;
-  if (needed > textsSize) {
+  if (recordTexts.Size() > textsSize) {
     if (textsSize != 0) texts[0] = '\0';
     return ZWIL_E_SPACE;
   }
-  char* out = texts;
-  for (const auto& [text, length] :
-       {std::pair{entry.FileName, nameLength}, std::pair{entry.FoldedName, foldedLength},
-        std::pair{entry.Directory, directoryLength}}) {
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-    out += length + 1;
-  }
+  recordTexts.WriteTo(texts);
   return ZWIL_OK;
+}
+
+// Copies up to `count` records of the numbered sets from `first` on, as many as the texts
+// buffer holds; the number copied, or ZWIL_E_SPACE when not even the first one's texts fit.
+std::int32_t CopySetRecords(const std::vector<zwil::SearchEngine::SetRecord>& records,
+                            std::int32_t first, std::int32_t count, char* out,
+                            std::uint32_t recordSize, char* texts, std::uint32_t textsSize) {
+  if (first < 0 || static_cast<std::size_t>(first) > records.size()) return ZWIL_E_RANGE;
+  const std::size_t end =
+      std::min(records.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+  std::uint64_t used = 0;
+  std::int32_t copied = 0;
+  for (std::size_t index = static_cast<std::size_t>(first); index < end; ++index) {
+    const zwil::SearchEngine::SetRecord& found = records[index];
+    const RecordTexts recordTexts(*found.Entry);
+    const bool fits = texts == nullptr || used + recordTexts.Size() <= textsSize;
+    if (!fits && copied > 0) break;
+    FillRecord(found, recordTexts, out + std::size_t{recordSize} * static_cast<std::size_t>(copied),
+               recordSize);
+    if (!fits) {
+      if (textsSize != 0) texts[0] = '\0';
+      return ZWIL_E_SPACE;
+    }
+    if (texts != nullptr) recordTexts.WriteTo(texts + used);
+    used += recordTexts.Size();
+    ++copied;
+  }
+  return copied;
 }
 
 }  // namespace
@@ -301,6 +348,19 @@ std::int32_t zwil_record_get(std::int32_t index, ZwilRecord* record, char* texts
     }
     if (e.IsActive()) return ZWIL_E_BUSY;
     return CopySetRecord(e.SetRecords(), index, *record, texts, textsSize);
+  });
+}
+
+std::int32_t zwil_records_get(std::int32_t first, std::int32_t count, ZwilRecord* records,
+                              std::uint32_t recordSize, char* texts, std::uint32_t textsSize) {
+  return Controlled(ERR_NO_ENGINE, [=](zwil::SearchEngine& e) {
+    if (records == nullptr || recordSize < sizeof(std::uint32_t) || count < 0 ||
+        (texts == nullptr && textsSize != 0)) {
+      return ZWIL_E_ARGUMENT;
+    }
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    return CopySetRecords(e.SetRecords(), first, count, reinterpret_cast<char*>(records),
+                          recordSize, texts, textsSize);
   });
 }
 

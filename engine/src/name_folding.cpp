@@ -4,13 +4,28 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace zwil {
 namespace {
 
 bool IsAsciiCapital(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z';
+}
+
+// The top bit of each byte of `word` that is an ASCII capital A-Z, every other bit clear.
+std::uint64_t CapitalBitsOf(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  // On the low seven bits of each byte no sum carries into the next byte: the top bit tells
+  // whether those bits are at least 'A', or above 'Z'. Bytes with the top bit set are no
+  // capitals.
+  const std::uint64_t low = word & ~kTops;
+  const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+  return atLeastA & ~aboveZ & ~word & kTops;
 }
 
 bool IsCp932LeadByte(unsigned char byte) {
@@ -61,10 +76,41 @@ CodePage CodePageOfCurrentLocale() {
 }
 
 std::string FoldName(std::string_view name, CodePage codePage) {
-  std::string folded(name);
-  ForEachFoldableCapital(name, codePage,
-                         [&](std::size_t i) { folded[i] = static_cast<char>(folded[i] + 32); });
-  return folded;
+  std::string folded;
+  return FoldNameInto(folded, name, codePage) ? folded : std::string(name);
+}
+
+bool FoldNameInto(std::string& folded, std::string_view name, CodePage codePage) {
+  if (codePage != CodePage::Cp932) {
+    // Every ASCII capital is a character of its own (see ForEachFoldableCapital), so eight
+    // bytes are lowered at a time: a name without a capital is left as it is.
+    bool lowered = false;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + i, 8);
+      const std::uint64_t capitals = CapitalBitsOf(word);
+      if (capitals == 0) continue;
+      if (!std::exchange(lowered, true)) folded.assign(name);
+      // 0x80 >> 2 is the bit that tells a capital from its small letter.
+      word |= capitals >> 2;
+      std::memcpy(folded.data() + i, &word, 8);
+    }
+    for (; i < name.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(name[i]);
+      if (!IsAsciiCapital(byte)) continue;
+      if (!std::exchange(lowered, true)) folded.assign(name);
+      folded[i] = static_cast<char>(byte + 32);
+    }
+    return lowered;
+  }
+  folded.assign(name);
+  bool lowered = false;
+  ForEachFoldableCapital(name, codePage, [&](std::size_t i) {
+    folded[i] = static_cast<char>(folded[i] + 32);
+    lowered = true;
+  });
+  return lowered;
 }
 
 bool FoldingKeepsName(std::string_view name, CodePage codePage) {

@@ -21,6 +21,11 @@ CodePage CodePageOfCurrentLocale();
 // character counts as a single byte.
 std::string FoldName(std::string_view name, CodePage codePage);
 
+// True when folding lowers a byte of `name`: `folded` (whose storage is reused from name to
+// name) then holds FoldName's text. False when the folded name is `name` itself; `folded` is
+// then not to be used.
+bool FoldNameInto(std::string& folded, std::string_view name, CodePage codePage);
+
 // True when FoldName would change nothing, so the folded name can share the name's text.
 bool FoldingKeepsName(std::string_view name, CodePage codePage);
 

@@ -195,6 +195,8 @@ class SearchEngine {
   std::size_t filePathDirectoryLength_ = 0;
   // The pattern of the directory entered last, for the progress record.
   std::string patternPath_;
+  // The folded name of the file being taken in; its storage serves every file of the walk.
+  std::string foldedName_;
   ProblemList problems_;
   // Problems the walk met (those of the later stages follow them in the list).
   std::size_t walkProblems_ = 0;

@@ -52,6 +52,7 @@ TEST(ExportedSymbols, OnlyTheTwentyFunctionsAndTheAdditiveInterface) {
       "zwil_problem_get",
       "zwil_record_count",
       "zwil_record_get",
+      "zwil_records_get",
       "zwil_set_any_path_length",
       "zwil_set_count",
   };

@@ -29,10 +29,24 @@ TEST(FoldName, LowersOnlySingleByteAsciiCapitals) {
        "\x83\x0a"
        "b"},  // a lead byte with no valid trail
       {CodePage::SingleByte, "\x83\x41", "\x83\x61"},
+      // Longer names, taken eight bytes at a time: the neighbours of A-Z ('@', '[', '`', '{'),
+      // bytes whose low seven bits are capitals, capitals at the ends of the eight.
+      {CodePage::Utf8, "@AZ[`az{\xc1\xda\x80\x7fQ.Zip", "@az[`az{\xc1\xda\x80\x7fq.zip"},
+      {CodePage::SingleByte, "abcdefgHIJKLMNOp_qrstuvwX", "abcdefghijklmnop_qrstuvwx"},
+      {CodePage::Utf8, "photos_2019_summer.jpeg", "photos_2019_summer.jpeg"},
+      {CodePage::Utf8, "\xef\xbc\xa1\xef\xbc\xa2-Readme", "\xef\xbc\xa1\xef\xbc\xa2-readme"},
   };
+  // The buffer FoldNameInto reuses holds a longer text from before each name.
+  std::string reused;
   for (const auto& c : cases) {
     EXPECT_EQ(FoldName(c.name, c.codePage), c.folded) << c.name;
     EXPECT_EQ(FoldingKeepsName(c.name, c.codePage), c.name == c.folded) << c.name;
+    reused.assign(c.name.size() + 7, 'Q');
+    const bool lowered = FoldNameInto(reused, c.name, c.codePage);
+    EXPECT_EQ(lowered, c.name != c.folded) << c.name;
+    if (lowered) {
+      EXPECT_EQ(reused, c.folded) << c.name;
+    }
   }
 }
 

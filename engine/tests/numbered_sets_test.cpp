@@ -237,6 +237,137 @@ TEST_F(NumberedSets, TheRecordGetterChecksItsArguments) {
   EXPECT_EQ(zwil_interface_version(), ZWIL_INTERFACE_VERSION);
 }
 
+// Each record of the list as zwil_record_get gives it: the record and its texts.
+std::vector<std::pair<ZwilRecord, std::string>> ReadOneByOne() {
+  std::vector<std::pair<ZwilRecord, std::string>> all;
+  for (std::int32_t i = 0, n = zwil_record_count(); i < n; ++i) {
+    ZwilRecord record{};
+    record.StructSize = sizeof record;
+    std::string texts(8192, '\0');
+    EXPECT_EQ(zwil_record_get(i, &record, texts.data(), 8192), ZWIL_OK);
+    texts.resize(record.NameLength + record.FoldedNameLength + record.DirectoryLength + 3);
+    all.emplace_back(record, texts);
+  }
+  return all;
+}
+
+TEST_F(NumberedSets, TheBulkReaderGivesTheSingleReadersRecordsAsFarAsItsBuffersHold) {
+  tree_.File("one/x.txt", "12345");
+  tree_.File("two/X.TXT", "12345");
+  tree_.File("three/deeper/x.txt", "12345");
+  tree_.File("one/y", "1");
+  tree_.File("three/y", "1");
+  RunSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 0, .Detail = 1});
+  const auto single = ReadOneByOne();
+  ASSERT_EQ(single.size(), 5u);
+  std::vector<std::uint32_t> textsEnd;  // where the texts of record i end when read from 0
+  for (std::uint32_t end = 0; const auto& [record, texts] : single) {
+    textsEnd.push_back(end += static_cast<std::uint32_t>(texts.size()));
+  }
+
+  // Reads from `first` with a texts buffer of `size` bytes; checks each record copied and its
+  // texts against the single reader's, and the bytes past them untouched.
+  const auto readAndCheck = [&](std::int32_t first, std::int32_t count, std::uint32_t size) {
+    ZwilRecord records[8] = {};
+    std::string texts(size + 4, '#');
+    const std::int32_t got =
+        zwil_records_get(first, count, records, sizeof(ZwilRecord), texts.data(), size);
+    std::size_t offset = 0;
+    for (std::int32_t k = 0; k < got; ++k) {
+      const auto& [record, expected] = single[static_cast<std::size_t>(first + k)];
+      EXPECT_EQ(std::memcmp(&records[k], &record, sizeof record), 0) << k;
+      EXPECT_EQ(texts.substr(offset, expected.size()), expected) << k;
+      offset += expected.size();
+    }
+    if (got >= 0) {
+      EXPECT_EQ(texts.substr(offset), std::string(size + 4 - offset, '#'));
+    }
+    return got;
+  };
+  const std::uint32_t fromOne = textsEnd[3] - textsEnd[0];  // the texts of records 1 to 3
+  const struct {
+    const char* what;
+    std::int32_t first, count;
+    std::uint32_t size;
+    std::int32_t result;
+  } cases[] = {
+      {"all, with room to spare", 0, 8, textsEnd[4] + 100, 5},
+      {"all, exactly", 0, 5, textsEnd[4], 5},
+      {"one byte short of the last", 0, 5, textsEnd[4] - 1, 4},
+      {"count below the list", 1, 2, textsEnd[4], 2},
+      {"from the middle, room for three", 1, 8, fromOne, 3},
+      {"the last only", 4, 8, textsEnd[4], 1},
+      {"at the end", 5, 8, textsEnd[4], 0},
+      {"count 0", 0, 0, textsEnd[4], 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readAndCheck(c.first, c.count, c.size), c.result);
+  }
+
+  // Too small for the first record: it is filled all the same, its lengths telling the room
+  // needed, and the texts are an empty text.
+  ZwilRecord records[2] = {};
+  char small[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(zwil_records_get(2, 2, records, sizeof(ZwilRecord), small, sizeof small), ZWIL_E_SPACE);
+  EXPECT_EQ(std::memcmp(&records[0], &single[2].first, sizeof(ZwilRecord)), 0);
+  EXPECT_EQ(records[1].StructSize, 0u);
+  EXPECT_EQ(std::string(small, 4), std::string("\0###", 4));
+
+  // Without a texts buffer every record asked for is filled.
+  ZwilRecord all[8] = {};
+  ASSERT_EQ(zwil_records_get(0, 8, all, sizeof(ZwilRecord), nullptr, 0), 5);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(std::memcmp(&all[k], &single[k].first, sizeof(ZwilRecord)), 0) << k;
+  }
+
+  // A caller built against a shorter record: records that far apart, only what fits filled,
+  // nothing past the records asked for.
+  struct Older {
+    std::uint32_t StructSize = 0;
+    std::uint32_t SetNumber = 0xABABABAB;
+  } older[4];
+  ASSERT_EQ(zwil_records_get(2, 3, reinterpret_cast<ZwilRecord*>(older), sizeof(Older), nullptr, 0),
+            3);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(older[k].StructSize, sizeof(Older)) << k;
+    EXPECT_EQ(older[k].SetNumber, single[2 + k].first.SetNumber) << k;
+  }
+  EXPECT_EQ(older[3].StructSize, 0u);
+  EXPECT_EQ(older[3].SetNumber, 0xABABABABu);
+
+  // Arguments refused, each leaving the buffers untouched.
+  const struct {
+    const char* what;
+    std::int32_t first, count;
+    bool nullRecords;
+    std::uint32_t recordSize;
+    bool nullTexts;
+    std::uint32_t size;
+    std::int32_t result;
+  } refused[] = {
+      {"past the end", 6, 1, false, sizeof(ZwilRecord), false, 64, ZWIL_E_RANGE},
+      {"negative first", -1, 1, false, sizeof(ZwilRecord), false, 64, ZWIL_E_RANGE},
+      {"negative count", 0, -1, false, sizeof(ZwilRecord), false, 64, ZWIL_E_ARGUMENT},
+      {"null records", 0, 1, true, sizeof(ZwilRecord), false, 64, ZWIL_E_ARGUMENT},
+      {"record size below 4", 0, 1, false, 3, false, 64, ZWIL_E_ARGUMENT},
+      {"null texts with a size", 0, 1, false, sizeof(ZwilRecord), true, 64, ZWIL_E_ARGUMENT},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    ZwilRecord record{};
+    std::string texts(64, '#');
+    EXPECT_EQ(zwil_records_get(c.first, c.count, c.nullRecords ? nullptr : &record, c.recordSize,
+                               c.nullTexts ? nullptr : texts.data(), c.size),
+              c.result);
+    EXPECT_EQ(record.StructSize, 0u);
+    EXPECT_EQ(texts, std::string(64, '#'));
+  }
+
+  ZwilDestroyObj();
+  EXPECT_EQ(zwil_records_get(0, 1, all, sizeof(ZwilRecord), nullptr, 0), ERR_NO_ENGINE);
+}
+
 TEST_F(NumberedSets, FilesTheProofCannotReadAreProblemsNotDuplicates) {
   // A file that grows between its checksum and the proof, and one the proof cannot read.
   const std::string grows = tree_.File("a/x.bin", "0123456789");
