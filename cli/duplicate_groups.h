@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record_reader.h"
 #include "zwilscan.h"
 
 namespace zwil::cli {
@@ -24,9 +25,8 @@ using Group = std::vector<SetFile>;
 // The directory joined with the name.
 std::string FullPath(const SetFile& file);
 
-using RecordCountFunction = std::int32_t (*)();
-using RecordsGetFunction = std::int32_t (*)(std::int32_t, std::int32_t, ZwilRecord*, std::uint32_t,
-                                            char*, std::uint32_t);
+using results::RecordCountFunction;
+using results::RecordsGetFunction;
 
 // Reads the list of numbered sets through `count` and `get` (zwil_record_count and
 // zwil_records_get) a batch of records at a time, each text in full however long; only the
@@ -40,17 +40,7 @@ class SetReader {
   bool Next(SetFile& file);
 
  private:
-  // Reads the next batch; false at the end of the list.
-  bool ReadBatch();
-
-  RecordsGetFunction get_;
-  std::int32_t total_ = 0;
-  std::int32_t next_ = 0;  // the index of the first record after the batch
-  std::vector<ZwilRecord> batch_;
-  std::size_t batchSize_ = 0;
-  std::size_t batchNext_ = 0;
-  std::vector<char> texts_;
-  std::size_t textsNext_ = 0;  // where the texts of the batch's next record start
+  results::RecordReader reader_;
 };
 
 }  // namespace zwil::cli
