@@ -1,5 +1,7 @@
 #include "engine_results.h"
 
+#include <vector>
+
 #include "record_reader.h"
 #include "record_texts.h"
 #include "zwilscan.h"
@@ -12,18 +14,22 @@ void LoadEngineResults(ResultRecords& records) {
   ResultRecords loaded;
   loaded.SetUtcOffset(CurrentUtcOffsetSeconds());
   loaded.Reserve(static_cast<std::size_t>(reader.Total()));
-  results::RecordView view;
-  while (reader.Next(view)) {
-    const ZwilRecord& record = *view.record;
-    ResultFile file;
-    file.name = view.name;
-    file.directory = view.directory;
-    file.set_number = record.SetNumber;
-    file.size = record.Size;
-    file.creation_time = record.CreationTime;
-    file.last_write_time = record.LastWriteTime;
-    file.last_access_time = record.LastAccessTime;
-    loaded.Append(file);
+  std::vector<results::RecordView> views;
+  std::vector<ResultFile> files;
+  while (reader.NextBatch(views)) {
+    files.clear();
+    for (const results::RecordView& view : views) {
+      const ZwilRecord& record = *view.record;
+      ResultFile& file = files.emplace_back();
+      file.name = view.name;
+      file.directory = view.directory;
+      file.set_number = record.SetNumber;
+      file.size = record.Size;
+      file.creation_time = record.CreationTime;
+      file.last_write_time = record.LastWriteTime;
+      file.last_access_time = record.LastAccessTime;
+    }
+    loaded.Append(files);
   }
   loaded.FinishLoading();
   records = std::move(loaded);

@@ -56,24 +56,37 @@ bool RecordReader::ReadBatch() {
   return false;
 }
 
+bool RecordReader::TakeRecord(RecordView& view) {
+  const ZwilRecord& record = batch_[batchNext_++];
+  const std::uint64_t used = TextsSize(record);
+  if (used > texts_.size() - textsNext_) {
+    batchNext_ = batchSize_;  // lengths that do not match the texts: the batch is not used
+    return false;
+  }
+  const char* texts = texts_.data() + textsNext_;
+  textsNext_ += static_cast<std::size_t>(used);
+  view.record = &record;
+  view.name = std::string_view(texts, record.NameLength);
+  view.foldedName = std::string_view(texts + record.NameLength + 1, record.FoldedNameLength);
+  view.directory = std::string_view(texts + record.NameLength + record.FoldedNameLength + 2,
+                                    record.DirectoryLength);
+  return true;
+}
+
 bool RecordReader::Next(RecordView& view) {
   while (batchNext_ < batchSize_ || ReadBatch()) {
-    const ZwilRecord& record = batch_[batchNext_++];
-    const std::uint64_t used = TextsSize(record);
-    if (used > texts_.size() - textsNext_) {
-      batchNext_ = batchSize_;  // lengths that do not match the texts: the batch is not used
-      continue;
-    }
-    const char* texts = texts_.data() + textsNext_;
-    textsNext_ += static_cast<std::size_t>(used);
-    view.record = &record;
-    view.name = std::string_view(texts, record.NameLength);
-    view.foldedName = std::string_view(texts + record.NameLength + 1, record.FoldedNameLength);
-    view.directory = std::string_view(texts + record.NameLength + record.FoldedNameLength + 2,
-                                      record.DirectoryLength);
-    return true;
+    if (TakeRecord(view)) return true;
   }
   return false;
+}
+
+bool RecordReader::NextBatch(std::vector<RecordView>& views) {
+  views.clear();
+  while (views.empty() && (batchNext_ < batchSize_ || ReadBatch())) {
+    RecordView view;
+    while (batchNext_ < batchSize_ && TakeRecord(view)) views.push_back(view);
+  }
+  return !views.empty();
 }
 
 }  // namespace zwil::results

@@ -15,7 +15,7 @@ using RecordCountFunction = std::int32_t (*)();
 using RecordsGetFunction = std::int32_t (*)(std::int32_t, std::int32_t, ZwilRecord*, std::uint32_t,
                                             char*, std::uint32_t);
 
-// One record of the list with its texts. The views stay valid until the next call of Next.
+// One record of the list with its texts.
 struct RecordView {
   const ZwilRecord* record = nullptr;
   std::string_view name;
@@ -35,10 +35,15 @@ class RecordReader {
   std::int32_t Total() const { return total_; }
   // Points `view` at the next record; false at the end of the list.
   bool Next(RecordView& view);
+  // Fills `views` with the rest of the batch read last, or with the next batch; the views stay
+  // valid until the next call of Next or NextBatch. False, with `views` empty, at the end.
+  bool NextBatch(std::vector<RecordView>& views);
 
  private:
   // Reads the next batch; false at the end of the list.
   bool ReadBatch();
+  // Points `view` at the batch's next record; false when the batch turns out unusable.
+  bool TakeRecord(RecordView& view);
 
   RecordsGetFunction get_;
   std::int32_t total_ = 0;

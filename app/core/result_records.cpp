@@ -24,8 +24,6 @@ void CopyCut(char (&field)[Width], std::string_view text) {
 
 void ResultRecords::Reserve(std::size_t count) {
   entries_.reserve(count);
-  // Files share directories; room for a directory per four files spares most regrowing.
-  GrowDirectorySlots(count / 4);
 }
 
 void ResultRecords::GrowDirectorySlots(std::size_t count) {
@@ -44,11 +42,14 @@ void ResultRecords::GrowDirectorySlots(std::size_t count) {
   directory_slots_.swap(slots);
 }
 
-std::uint32_t ResultRecords::DirectoryIndex(std::string_view directory) {
+std::uint32_t ResultRecords::DirectoryHash(std::string_view directory) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(directory));
+}
+
+std::uint32_t ResultRecords::DirectoryIndex(std::string_view directory, std::uint32_t hash) {
   if (2 * (directories_.size() + 1) > directory_slots_.size()) {
     GrowDirectorySlots(directories_.size() + 1);
   }
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(directory));
   const std::size_t mask = directory_slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     DirectorySlot& slot = directory_slots_[at];
@@ -82,10 +83,46 @@ std::string_view ResultRecords::TextAt(std::uint64_t ref, std::uint32_t length) 
 }
 
 void ResultRecords::Append(const ResultFile& file) {
+  AppendEntry(file, DirectoryHash(file.directory));
+}
+
+void ResultRecords::Append(std::span<const ResultFile> files) {
+  // Files come in name order, their directories in no order: each lookup would wait for the
+  // table's slot, then the directory's entry, then its text. Asking for each level for every
+  // file before the next level is read lets those waits overlap.
+  constexpr std::size_t kStep = 64;
+  std::uint32_t hashes[kStep];
+  for (std::size_t first = 0; first < files.size(); first += kStep) {
+    const std::size_t count = std::min(kStep, files.size() - first);
+    const std::span<const ResultFile> step = files.subspan(first, count);
+    if (2 * (directories_.size() + count) > directory_slots_.size()) {
+      GrowDirectorySlots(directories_.size() + count);
+    }
+    const std::size_t mask = directory_slots_.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      hashes[i] = DirectoryHash(step[i].directory);
+      __builtin_prefetch(&directory_slots_[hashes[i] & mask]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const DirectorySlot& slot = directory_slots_[hashes[i] & mask];
+      if (slot.index_plus_one != 0) __builtin_prefetch(&directories_[slot.index_plus_one - 1]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const DirectorySlot& slot = directory_slots_[hashes[i] & mask];
+      if (slot.index_plus_one != 0 && slot.hash == hashes[i]) {
+        const DirectoryText& known = directories_[slot.index_plus_one - 1];
+        __builtin_prefetch(TextAt(known.text, known.length).data());
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) AppendEntry(step[i], hashes[i]);
+  }
+}
+
+void ResultRecords::AppendEntry(const ResultFile& file, std::uint32_t directory_hash) {
   Entry entry;
   entry.name = StoreText(file.name);
   entry.name_length = static_cast<std::uint32_t>(file.name.size());
-  entry.directory = DirectoryIndex(file.directory);
+  entry.directory = DirectoryIndex(file.directory, directory_hash);
   entry.set_number = file.set_number;
   entry.size = file.size;
   entry.creation_time = file.creation_time;

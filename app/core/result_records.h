@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class ResultRecords {
   // Room for `count` files; the entries take one allocation.
   void Reserve(std::size_t count);
   void Append(const ResultFile& file);
+  // Appends the files in their order, as Append does one by one; the directory index is looked
+  // up for all of them at once, so that its memory is fetched for one file while another waits.
+  void Append(std::span<const ResultFile> files);
   // Drops what only appending needs (the index of directories).
   void FinishLoading();
 
@@ -90,7 +94,9 @@ class ResultRecords {
   // Copies `text` into the blocks; returns where it went (block number, offset).
   std::uint64_t StoreText(std::string_view text);
   // The index of `directory` among directories_, stored first when it is new.
-  std::uint32_t DirectoryIndex(std::string_view directory);
+  std::uint32_t DirectoryIndex(std::string_view directory, std::uint32_t hash);
+  static std::uint32_t DirectoryHash(std::string_view directory);
+  void AppendEntry(const ResultFile& file, std::uint32_t directory_hash);
   void GrowDirectorySlots(std::size_t count);
   std::string_view TextAt(std::uint64_t ref, std::uint32_t length) const;
 

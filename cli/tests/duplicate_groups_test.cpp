@@ -113,6 +113,36 @@ TEST(SetReader, ReadsEveryRecordWholeGrowingItsBufferForLongTexts) {
   EXPECT_LT(bufferSizesSeen[0], longTexts);
 }
 
+TEST(RecordReader, HandsOutWholeBatchesWhoseTextsStayValidTogether) {
+  // 600 records in batches of at most 256: every view of a batch still reads its own texts
+  // after the whole batch was handed out, and the batches together are the list in order.
+  fakeList.clear();
+  for (int i = 0; i < 600; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    fakeList.push_back(
+        {static_cast<std::uint32_t>(i / 2 + 1), name, name, "/d" + std::to_string(i % 7), i, 0, 0});
+  }
+  fakeCount = static_cast<std::int32_t>(fakeList.size());
+  results::RecordReader reader(FakeCount, FakeGetMany);
+  std::vector<results::RecordView> views;
+  std::size_t next = 0;
+  std::size_t batches = 0;
+  while (reader.NextBatch(views)) {
+    ++batches;
+    for (const results::RecordView& view : views) {
+      ASSERT_LT(next, fakeList.size());
+      EXPECT_EQ(view.name, fakeList[next].name);
+      EXPECT_EQ(view.directory, fakeList[next].directory);
+      EXPECT_EQ(view.record->SetNumber, fakeList[next].set);
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, fakeList.size());
+  EXPECT_EQ(batches, 3u);
+  EXPECT_FALSE(reader.NextBatch(views));
+  EXPECT_TRUE(views.empty());
+}
+
 TEST(SetReader, ReadsAListThatCannotBeReadAsEmptyAndSkipsRecordsItCannotGet) {
   fakeList = {{1, "x", "x", "/a", 0, 0, 0}, {1, "x", "x", "/b", 0, 0, ZWIL_E_ARGUMENT}};
   for (const std::int32_t count : {ZWIL_E_BUSY, ERR_NO_ENGINE, 0}) {

@@ -2,8 +2,11 @@
 // made from them, removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "record_texts.h"
 #include "session_fixture.h"
@@ -33,6 +36,38 @@ TEST(ResultRecords, KeepsNamesAndDirectoriesOfAnyLength) {
   }
   // Each directory is kept once: the texts are the names and two directories.
   EXPECT_LT(records.MemoryBytes(), 3000u * (404 + 64) + 2 * (1u << 20));
+}
+
+TEST(ResultRecords, FilesAppendedTogetherKeepTheirOwnDirectories) {
+  // Directories in no order and mostly new while the index grows, appended in runs longer than
+  // the index's look-ahead and one by one: both keep each file's directory, each stored once.
+  std::vector<std::string> directories;
+  for (int d = 0; d < 900; ++d) directories.push_back("/data/" + std::to_string(d * 37 % 900));
+  std::vector<std::string> names;
+  std::vector<ResultFile> files;
+  for (int i = 0; i < 5000; ++i) names.push_back("n" + std::to_string(i));
+  for (int i = 0; i < 5000; ++i) {
+    ResultFile file;
+    file.name = names[static_cast<std::size_t>(i)];
+    file.directory = directories[static_cast<std::size_t>(i * 7919 % 900)];
+    file.set_number = static_cast<std::uint32_t>(i / 2 + 1);
+    files.push_back(file);
+  }
+  ResultRecords together;
+  ResultRecords one_by_one;
+  for (std::size_t first = 0; first < files.size(); first += 333) {
+    together.Append(
+        std::span(files).subspan(first, std::min<std::size_t>(333, files.size() - first)));
+  }
+  for (const ResultFile& file : files) one_by_one.Append(file);
+  together.FinishLoading();
+  one_by_one.FinishLoading();
+  ASSERT_EQ(together.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_EQ(together.Directory(i), files[i].directory) << i;
+    ASSERT_EQ(together.Name(i), files[i].name) << i;
+  }
+  EXPECT_EQ(together.MemoryBytes(), one_by_one.MemoryBytes());
 }
 
 TEST(ResultRecords, TheEngineRecordHasTheFixedFieldsTheEngineWrites) {
