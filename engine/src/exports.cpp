@@ -149,7 +149,17 @@ std::int32_t CopySetRecords(const std::vector<zwil::SearchEngine::SetRecord>& re
       std::min(records.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
   std::uint64_t used = 0;
   std::int32_t copied = 0;
+  // The entries and their texts lie where the walk left them, in no order of the list: each is
+  // asked for a few records before it is copied, so that the waits for memory overlap.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t index = static_cast<std::size_t>(first); index < end; ++index) {
+    if (index + 2 * kAhead < end) __builtin_prefetch(records[index + 2 * kAhead].Entry);
+    if (index + kAhead < end) {
+      const zwil::FileEntry& ahead = *records[index + kAhead].Entry;
+      __builtin_prefetch(ahead.FileName);
+      __builtin_prefetch(ahead.FoldedName);
+      __builtin_prefetch(ahead.Directory);
+    }
     const zwil::SearchEngine::SetRecord& found = records[index];
     const RecordTexts recordTexts(*found.Entry);
     const bool fits = texts == nullptr || used + recordTexts.Size() <= textsSize;
