@@ -166,12 +166,24 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       walk.Bases.back() = std::string_view(base, segment.Path().size());
       return true;
     }
-    case WalkSegment::Kind::Files:
-      for (const ListedFile& file : segment.Files) {
-        HandleFile(segment, file, walk.Bases[static_cast<std::size_t>(segment.Depth)]);
+    case WalkSegment::Kind::Files: {
+      // The names' places in the name table are in no order: they are asked for a few files
+      // ahead, so that the waits for memory overlap.
+      constexpr std::size_t kPlaceAhead = 8;
+      constexpr std::size_t kTextAhead = 4;
+      const std::vector<ListedFile>& files = segment.Files;
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i + kPlaceAhead < files.size()) {
+          entryNames_.PrefetchPlace(segment.NameOf(files[i + kPlaceAhead]));
+        }
+        if (i + kTextAhead < files.size()) {
+          entryNames_.PrefetchStoredText(segment.NameOf(files[i + kTextAhead]));
+        }
+        HandleFile(segment, files[i], walk.Bases[static_cast<std::size_t>(segment.Depth)]);
         if (AbortRequested.load()) return false;
       }
       return true;
+    }
   }
   return true;
 }

@@ -34,6 +34,16 @@ const char* NameTable::Intern(std::string_view text) {
   }
 }
 
+void NameTable::PrefetchPlace(std::string_view text) const {
+  if (capacity_ != 0) __builtin_prefetch(&slots_[HashOf(text) & (capacity_ - 1)]);
+}
+
+void NameTable::PrefetchStoredText(std::string_view text) const {
+  if (capacity_ == 0) return;
+  const Slot& slot = slots_[HashOf(text) & (capacity_ - 1)];
+  if (slot.Text != nullptr) __builtin_prefetch(slot.Text);
+}
+
 const char* NameTable::Store(std::string_view text) {
   static_assert(sizeof(Header) % TextStorage::kAlignment == 0);
   char* room = storage_.Allocate(sizeof(Header) + text.size() + 1);

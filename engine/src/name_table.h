@@ -30,6 +30,10 @@ class NameTable {
   static void SetTag(const char* text, std::uint32_t tag);
   // Asks for a text's length and tag to be fetched into the cache ahead of use.
   static void Prefetch(const char* text) { __builtin_prefetch(text - sizeof(Header)); }
+  // Ask for what an Intern of `text` will read, in two steps some texts apart: first the
+  // index's place for it, then the text stored there.
+  void PrefetchPlace(std::string_view text) const;
+  void PrefetchStoredText(std::string_view text) const;
 
   // Forgets every text.
   void Clear();
