@@ -99,6 +99,9 @@ inline constexpr char ProblemErrorSeparator[] = "：";
 
 // The same question before a result file is put in the trash: prefix + directory/name + suffix.
 inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動しますか？";
+// The grid's popup menu item that puts the marked files in the trash (after the delete item
+// while the menu is open).
+inline constexpr char TrashMenuCaption[] = "ごみ箱へ移動";
 
 // The set number column of the detailed forms, and the View menu item that shows it.
 inline constexpr char ColumnSetNumber[] = "セット";

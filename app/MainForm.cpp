@@ -28,6 +28,7 @@
 #include "fonts.h"
 #include "live_search_records.h"
 #include "log_settings_file.h"
+#include "platform/trash.h"
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
 #include "result_tree_widget.h"
@@ -199,6 +200,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   bsSkinPopupMenu1->setFont(control_font);
   bsSkinPopupMenu1->addActions(
       {ui->mnuEdit, ui->mnuOpen, ui->mnuPrint, ui->mnuDelete, ui->mnuCopy, ui->mnuMove});
+  // The trash item joins the file actions while the menu is open (ShowGridPopup).
+  mnuTrash = new QAction(Text(APPDEF::TrashMenuCaption), this);
+  mnuTrash->setObjectName(QStringLiteral("mnuTrash"));
+  connect(mnuTrash, &QAction::triggered, this, &TMainForm::mnuTrashClick);
   connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     ShowGridPopup(ui->lsSearchResult->viewport()->mapToGlobal(position));
   });
@@ -262,6 +267,10 @@ void TMainForm::FormCreate() {
   ui->btnExecute->setEnabled(false);
   UpdateTreeVisibility();
   SetupResultGrid();
+  // The desktop's trash; SetTrashOperation may put another operation in its place.
+  file_operations_.SetTrashOperation([](const zwil::FileRef& file) {
+    return zwil::platform::MoveFileToTrash(file.name.c_str(), file.directory.c_str());
+  });
   ZwilCreateObj();
   form_creating_ = false;
 }
@@ -888,11 +897,13 @@ void TMainForm::CreateMarkMenu() {
 }
 
 void TMainForm::ShowGridPopup(const QPoint& global_position) {
-  // The file actions, then the marking items for as long as the menu is open.
+  // The file actions with the trash after the delete, then the marking items, for as long as
+  // the menu is open.
   if (bsSkinPopupMenu1->isVisible()) {
     bsSkinPopupMenu1->popup(global_position);
     return;
   }
+  bsSkinPopupMenu1->insertAction(ui->mnuCopy, mnuTrash);
   QList<QAction*> added;
   added << bsSkinPopupMenu1->addSeparator();
   for (QAction* item : mnuMark->actions()) {
@@ -903,6 +914,7 @@ void TMainForm::ShowGridPopup(const QPoint& global_position) {
   connect(
       bsSkinPopupMenu1, &QMenu::aboutToHide, this,
       [this, added] {
+        bsSkinPopupMenu1->removeAction(mnuTrash);
         for (QAction* item : added) bsSkinPopupMenu1->removeAction(item);
         delete added.first();  // the separator
       },

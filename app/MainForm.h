@@ -192,6 +192,7 @@ class TMainForm : public QMainWindow {
   zwil::ResultGridModel* grid_model_ = nullptr;
   QMenu* bsSkinPopupMenu1 = nullptr;
   QMenu* mnuMark = nullptr;
+  QAction* mnuTrash = nullptr;
   QAction* mnuGuardLastCopy = nullptr;
   QAction* mnuSetNumber = nullptr;
   QLabel* pnlStatus = nullptr;
