@@ -84,6 +84,8 @@ inline constexpr char DeleteQuestionSuffix[] = " を削除しますか？";
 inline constexpr char UnsearchedPlacesPrefix[] = "検索できなかった場所：";
 inline constexpr char UnsearchedPlacesSuffix[] = "件";
 inline constexpr char SearchProblemsCaption[] = "検索できなかった場所";
+// Between the status line's text at the end of a search and that addition.
+inline constexpr char UnsearchedPlacesSeparator[] = "　";
 inline constexpr char ColumnSearchProblem[] = "内容";
 inline constexpr char CloseButtonCaption[] = "閉じる";
 inline constexpr char ProblemOpenDirectory[] = "ディレクトリを開けません";

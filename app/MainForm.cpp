@@ -29,10 +29,12 @@
 #include "live_search_records.h"
 #include "log_settings_file.h"
 #include "platform/trash.h"
+#include "problems_dialog.h"
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
 #include "result_tree_widget.h"
 #include "search_buttons.h"
+#include "search_problem_texts.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -496,6 +498,8 @@ void TMainForm::btnExecuteClick() {
   SetStatusText(Text(APPDEF::StatusSearchStarting));
   progress_updating_ = false;
   session_.StartSearch();
+  search_problems_.clear();
+  mnuSearchProblems->setEnabled(false);
   ZwilStartFileSearching();
   // The results are read set by set, with directories of any length.
   zwil_set_any_path_length(1);
@@ -552,7 +556,15 @@ void TMainForm::btnExecuteClick() {
   LiveRecords().PollInfo();
   UpdateResultCounts();
   UpdateProgressLabels();
-  SetStatusText(Text(APPDEF::StatusSearchFinished));
+  // The places the search could not look at are counted after the status line's text.
+  search_problems_ = zwil::ReadEngineSearchProblems();
+  QString finished = Text(APPDEF::StatusSearchFinished);
+  if (!search_problems_.empty()) {
+    finished += Text(APPDEF::UnsearchedPlacesSeparator) +
+                QString::fromStdString(zwil::UnsearchedPlacesText(search_problems_.size()));
+  }
+  mnuSearchProblems->setEnabled(!search_problems_.empty());
+  SetStatusText(finished);
   search_running_ = false;
   UpdateSearchButtons();
   PopCursor();
@@ -838,10 +850,19 @@ void TMainForm::mnuSetNumberClick() {
   ClearResultTree();
 }
 
+void TMainForm::mnuSearchProblemsClick() {
+  LogMenuChoice(mnuSearchProblems);
+  zwil::ProblemsDialog dialog(search_problems_, this);
+  dialog.exec();
+}
+
 void TMainForm::LogMenuChoice(const QAction* item) const {
-  WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogMenuChosenPrefix) +
-                                                   QString(item->text()).remove(QLatin1Char('&')) +
-                                                   Text(APPDEF::LogMenuChosenSuffix));
+  // The caption without its accelerator mark and without the dots of an item that opens a
+  // dialog.
+  QString caption = QString(item->text()).remove(QLatin1Char('&'));
+  if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+  WriteLog(zwil::OperationLog::kOperationLine,
+           Text(APPDEF::LogMenuChosenPrefix) + caption + Text(APPDEF::LogMenuChosenSuffix));
 }
 
 void TMainForm::mnuVersionClick() {
@@ -894,6 +915,15 @@ void TMainForm::CreateMarkMenu() {
   mnuSetNumber->setCheckable(true);
   connect(mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
   ui->V1->addAction(mnuSetNumber);
+
+  // The list of what the last search could not look at; usable once a search had problems.
+  ui->V1->addSeparator();
+  mnuSearchProblems =
+      new QAction(Text(APPDEF::SearchProblemsCaption) + QStringLiteral("..."), this);
+  mnuSearchProblems->setObjectName(QStringLiteral("mnuSearchProblems"));
+  mnuSearchProblems->setEnabled(false);
+  connect(mnuSearchProblems, &QAction::triggered, this, &TMainForm::mnuSearchProblemsClick);
+  ui->V1->addAction(mnuSearchProblems);
 }
 
 void TMainForm::ShowGridPopup(const QPoint& global_position) {

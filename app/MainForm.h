@@ -19,6 +19,7 @@
 #include "operation_log.h"
 #include "platform/user_session.h"
 #include "results_session.h"
+#include "search_problem_list.h"
 #include "zwilscan.h"
 
 class QLabel;
@@ -161,6 +162,7 @@ class TMainForm : public QMainWindow {
   void mnuUnmarkAllClick();
   void mnuInvertMarksClick();
   void mnuSetNumberClick();
+  void mnuSearchProblemsClick();
   void lsSearchResultClick(const QModelIndex& cell);
   void lsSearchResultDblClick(const QModelIndex& cell);
   void SearchResultTreeKeyUp(int key);
@@ -195,6 +197,7 @@ class TMainForm : public QMainWindow {
   QAction* mnuTrash = nullptr;
   QAction* mnuGuardLastCopy = nullptr;
   QAction* mnuSetNumber = nullptr;
+  QAction* mnuSearchProblems = nullptr;
   QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
@@ -216,6 +219,8 @@ class TMainForm : public QMainWindow {
   bool search_running_ = false;
   bool progress_updating_ = false;
   std::int32_t last_shown_file_count_ = 0;
+  // What the last search could not look at.
+  std::vector<zwil::results::SearchProblem> search_problems_;
   zwil::ResultsSession session_;
   zwil::EngineFileOperations file_operations_;
   int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
