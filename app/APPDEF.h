@@ -105,6 +105,15 @@ inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動します�
 // while the menu is open).
 inline constexpr char TrashMenuCaption[] = "ごみ箱へ移動";
 
+// The File menu's items that save the results listed (the caption is also the save dialog's
+// title; the items add "..."), the dialog's filters, and the message when the file cannot be
+// written: %1 the file, %2 the system's text for the error.
+inline constexpr char ExportCsvCaption[] = "検索結果をCSVで保存";
+inline constexpr char ExportJsonCaption[] = "検索結果をJSONで保存";
+inline constexpr char ExportCsvFilter[] = "CSV (*.csv)";
+inline constexpr char ExportJsonFilter[] = "JSON (*.json)";
+inline constexpr char ExportFailedText[] = "ファイル：%1 に保存できません：%2";
+
 // The set number column of the detailed forms, and the View menu item that shows it.
 inline constexpr char ColumnSetNumber[] = "セット";
 inline constexpr char SetNumberViewCaption[] = "セット番号";

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
@@ -33,6 +36,7 @@
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
 #include "result_tree_widget.h"
+#include "results_export.h"
 #include "search_buttons.h"
 #include "search_problem_texts.h"
 #include "ui_MainForm.h"
@@ -216,6 +220,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
             ShowGridPopup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
           });
   CreateMarkMenu();
+  CreateExportItems();
   file_operations_.SetOwner(nullptr);
 
   // The directory choosers.
@@ -262,6 +267,7 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   form_creating_ = true;
   last_directory_ = QString::fromStdString(zwil::platform::HomeDirectory().string());
+  export_directory_ = last_directory_;
   ui->lblSearching->setText(QString());
   ui->lblNumberOfFiles->setText(QStringLiteral("0"));
   ui->lblNumberOfDuplicatedFiles->setText(QStringLiteral("0"));
@@ -379,8 +385,14 @@ void TMainForm::SetMessagePresenter(zwil::MessagePresenter* presenter) {
   bsSkinMessage1 = presenter != nullptr ? presenter : &skin_message_box_;
 }
 
+void TMainForm::SetFileNameChooser(zwil::FileNameChooser* chooser) {
+  file_name_chooser_ = chooser != nullptr ? chooser : &file_dialog_file_name_chooser_;
+}
+
 void TMainForm::SetResultRecords(zwil::ResultRecords records) {
   session_.SetRecords(std::move(records));
+  attributes_read_ = true;
+  UpdateExportItems();
 }
 
 void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records) {
@@ -404,6 +416,8 @@ void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records)
   }
   compact.FinishLoading();
   session_.SetRecords(std::move(compact));
+  attributes_read_ = true;
+  UpdateExportItems();
 }
 
 void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash) {
@@ -483,6 +497,7 @@ void TMainForm::UpdateSearchButtons() {
   // The cancel button changes first: while a search runs one of the two stays usable.
   ui->btnCancel->setEnabled(states.cancel_enabled);
   ui->btnExecute->setEnabled(states.execute_enabled);
+  UpdateExportItems();
 }
 
 // ---- The search run ------------------------------------------------------------------------
@@ -511,6 +526,7 @@ void TMainForm::btnExecuteClick() {
   if (ui->rbMatchSize->isChecked()) criterion = ZWIL_MATCH_SIZE;
   if (ui->rbMatchBinary->isChecked()) criterion = ZWIL_MATCH_CONTENT;
   const std::int32_t detail = ui->mnuDetail->isChecked() ? 1 : 0;
+  attributes_read_ = detail != 0 || criterion != ZWIL_MATCH_NAME;
 
   SetStatusText(Text(APPDEF::StatusSettingExtensions));
   ZwilClearSearchExtension();
@@ -704,6 +720,7 @@ void TMainForm::ShowSearchResults() {
 void TMainForm::UpdateResultCounts() {
   ui->lblNumberOfFiles->setText(QString::number(LiveRecords().Read().info.FileCount));
   ui->lblNumberOfDuplicatedFiles->setText(QString::number(session_.ResultCount()));
+  UpdateExportItems();
 }
 
 TMainForm::RowFile TMainForm::GetRowFile(int row) const {
@@ -878,6 +895,69 @@ void TMainForm::mnuVersionClick() {
   IGForm->show();
   IGForm->raise();
   IGForm->activateWindow();
+}
+
+// ---- Saving the results --------------------------------------------------------------------
+
+void TMainForm::CreateExportItems() {
+  // Before the exit item, apart from it; usable once a search has listed files.
+  const auto add = [this](const char* name, const char* caption, void (TMainForm::*handler)()) {
+    auto* item = new QAction(Text(caption) + QStringLiteral("..."), this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, handler);
+    ui->N1->insertAction(ui->E1, item);
+    return item;
+  };
+  mnuExportCsv = add("mnuExportCsv", APPDEF::ExportCsvCaption, &TMainForm::mnuExportCsvClick);
+  mnuExportJson = add("mnuExportJson", APPDEF::ExportJsonCaption, &TMainForm::mnuExportJsonClick);
+  ui->N1->insertSeparator(ui->E1);
+}
+
+void TMainForm::UpdateExportItems() {
+  const bool usable = !search_running_ && session_.ResultCount() > 0;
+  mnuExportCsv->setEnabled(usable);
+  mnuExportJson->setEnabled(usable);
+}
+
+void TMainForm::mnuExportCsvClick() {
+  ExportSearchResults(zwil::results::RowForm::Csv, mnuExportCsv, APPDEF::ExportCsvCaption,
+                      APPDEF::ExportCsvFilter);
+}
+
+void TMainForm::mnuExportJsonClick() {
+  ExportSearchResults(zwil::results::RowForm::Json, mnuExportJson, APPDEF::ExportJsonCaption,
+                      APPDEF::ExportJsonFilter);
+}
+
+void TMainForm::ExportSearchResults(zwil::results::RowForm form, const QAction* item,
+                                    const char* caption, const char* filter) {
+  if (search_running_ || session_.ResultCount() == 0) return;
+  const auto chosen =
+      file_name_chooser_->ChooseSaveFile(this, Text(caption), export_directory_, Text(filter));
+  if (!chosen) return;
+  // Every loaded record in the list's order, whichever view shows them.
+  const zwil::ResultRecords& records = session_.Records();
+  const auto count = std::min(static_cast<std::size_t>(session_.ResultCount()), records.size());
+  std::vector<zwil::results::ResultRow> rows;
+  rows.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    rows.push_back({records.SetNumber(i), records.Name(i), records.Directory(i), records.Size(i),
+                    records.LastWriteTime(i)});
+  }
+  PushWaitCursor();
+  const std::error_code error =
+      zwil::ExportResults(std::filesystem::path(QFile::encodeName(*chosen).toStdString()), form,
+                          rows, attributes_read_, records.UtcOffset());
+  PopCursor();
+  if (error) {
+    ShowMessageDialog(Text(APPDEF::ExportFailedText)
+                          .arg(*chosen, QString::fromLocal8Bit(error.message().c_str())),
+                      zwil::MessageKind::Error, zwil::kButtonsOk);
+    return;
+  }
+  export_directory_ = QFileInfo(*chosen).absolutePath();
+  LogMenuChoice(item);
 }
 
 // ---- Marking -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "operation_log.h"
 #include "platform/user_session.h"
 #include "results_session.h"
+#include "row_forms.h"
 #include "search_problem_list.h"
 #include "zwilscan.h"
 
@@ -122,6 +123,8 @@ class TMainForm : public QMainWindow {
   // the window's own dialogs back.
   void SetDirectoryChooser(zwil::DirectoryChooser* chooser);
   void SetMessagePresenter(zwil::MessagePresenter* presenter);
+  // Where the window asks for the file the results are saved to; null puts its dialog back.
+  void SetFileNameChooser(zwil::FileNameChooser* chooser);
   // Takes `records` as the loaded result, as a finished search would: ResultCount follows and
   // every row is unmarked. For measuring the views with results of any size. The fixed records
   // give their names, directories and sizes, each record a set of its own unless it follows a
@@ -163,6 +166,8 @@ class TMainForm : public QMainWindow {
   void mnuInvertMarksClick();
   void mnuSetNumberClick();
   void mnuSearchProblemsClick();
+  void mnuExportCsvClick();
+  void mnuExportJsonClick();
   void lsSearchResultClick(const QModelIndex& cell);
   void lsSearchResultDblClick(const QModelIndex& cell);
   void SearchResultTreeKeyUp(int key);
@@ -188,6 +193,11 @@ class TMainForm : public QMainWindow {
   zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
   void KeepGridPosition(const std::function<void()>& change);
   void LogMenuChoice(const QAction* item) const;
+  void CreateExportItems();
+  void UpdateExportItems();
+  // Saves the loaded records, in their order, in `form` to a file the user chooses.
+  void ExportSearchResults(zwil::results::RowForm form, const QAction* item, const char* caption,
+                           const char* filter);
   void* WindowHandle();
 
   std::unique_ptr<Ui::MainForm> ui;
@@ -198,9 +208,14 @@ class TMainForm : public QMainWindow {
   QAction* mnuGuardLastCopy = nullptr;
   QAction* mnuSetNumber = nullptr;
   QAction* mnuSearchProblems = nullptr;
+  QAction* mnuExportCsv = nullptr;
+  QAction* mnuExportJson = nullptr;
   QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
+  zwil::FileDialogFileNameChooser file_dialog_file_name_chooser_;
+  zwil::FileNameChooser* file_name_chooser_ = &file_dialog_file_name_chooser_;
+  QString export_directory_;  // where the save dialog opens
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog1;
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog2;
   zwil::SkinMessageBox skin_message_box_;
@@ -221,6 +236,9 @@ class TMainForm : public QMainWindow {
   std::int32_t last_shown_file_count_ = 0;
   // What the last search could not look at.
   std::vector<zwil::results::SearchProblem> search_problems_;
+  // Whether the records hold sizes and times: the name criterion reads them only for the
+  // detailed forms.
+  bool attributes_read_ = true;
   zwil::ResultsSession session_;
   zwil::EngineFileOperations file_operations_;
   int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
