@@ -39,6 +39,7 @@
 #include "results_export.h"
 #include "search_buttons.h"
 #include "search_problem_texts.h"
+#include "time_column_width.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -103,6 +104,7 @@ struct GridLayout {
   std::vector<zwil::ResultColumn> columns;
   std::vector<int> widths;  // the columns before the path, which takes the rest
   int set_number_column = -1;
+  int time_column = -1;  // as wide as the time texts need in the grid's font
 };
 
 // The set number column, when shown, follows the path in the detailed forms; the path then
@@ -118,8 +120,8 @@ GridLayout GridLayoutFor(bool tree_view, bool detailed, bool set_numbers) {
   const zwil::ResultColumn set{Text(APPDEF::ColumnSetNumber), ResultField::SetNumber};
   if (!tree_view && !detailed) return {{name, path}, {100}};
   if (!detailed) return {{path}, {}};
-  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}}
-                                : GridLayout{{name, size, time, path}, {100, 100, 100}};
+  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}, -1, 1}
+                                : GridLayout{{name, size, time, path}, {100, 100, 100}, -1, 2};
   if (set_numbers) {
     layout.columns.push_back(set);
     layout.set_number_column = static_cast<int>(layout.columns.size()) - 1;
@@ -650,6 +652,10 @@ void TMainForm::SetupResultGrid() {
     ui->lsSearchResult->setColumnWidth(col++, width);
   if (layout.set_number_column >= 0)
     ui->lsSearchResult->setColumnWidth(layout.set_number_column, kSetNumberWidth);
+  if (layout.time_column >= 0) {
+    ui->lsSearchResult->setColumnWidth(layout.time_column,
+                                       zwil::TimeColumnWidth(ui->lsSearchResult->font()));
+  }
   // Until the window has been laid out the grid has no width yet; its first resize then sets
   // the last column.
   last_column_pending_ = true;
