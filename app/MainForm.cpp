@@ -992,6 +992,8 @@ void TMainForm::CreateMarkMenu() {
   mnuGuardLastCopy = new QAction(Text(APPDEF::GuardLastCopyCaption), this);
   mnuGuardLastCopy->setObjectName(QStringLiteral("mnuGuardLastCopy"));
   mnuGuardLastCopy->setCheckable(true);
+  // On from the start: deleting or moving every file of a set without a word loses its data.
+  mnuGuardLastCopy->setChecked(true);
   connect(mnuGuardLastCopy, &QAction::triggered, this, [this] { LogMenuChoice(mnuGuardLastCopy); });
   mnuMark->addAction(mnuGuardLastCopy);
   ui->bsSkinMainMenuBar1->insertMenu(ui->mnuHelp->menuAction(), mnuMark);

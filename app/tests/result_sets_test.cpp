@@ -143,7 +143,8 @@ class ResultSetsTest : public QObject {
   void theLastFilesOfASetAreAskedAboutFirst() {
     QFETCH(bool, tree);
     MakeXAndY();
-    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
+    // The question is asked from the start.
+    QVERIFY(window_->Find<QAction>("mnuGuardLastCopy")->isChecked());
     window_->SetView(tree, false);
     window_->Search(Root());
     if (tree) window_->PressNode("y.txt");
@@ -185,7 +186,6 @@ class ResultSetsTest : public QObject {
 
   void copyingAWholeSetAsksNothing() {
     MakeXAndY();
-    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
     window_->SetView(false, false);
     window_->Search(Root());
     Mark({4, 5});
