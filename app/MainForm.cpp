@@ -517,6 +517,7 @@ void TMainForm::btnExecuteClick() {
   session_.StartSearch();
   search_problems_.clear();
   mnuSearchProblems->setEnabled(false);
+  UpdateExportItems();
   ZwilStartFileSearching();
   // The results are read set by set, with directories of any length.
   zwil_set_any_path_length(1);

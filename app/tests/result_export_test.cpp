@@ -71,6 +71,11 @@ class ResultExportTest : public QObject {
     QVERIFY(!Item("mnuExportCsv")->isEnabled());
 
     MakeXAndY();
+    window_->Search(Root());
+    QVERIFY(Item("mnuExportCsv")->isEnabled());
+    QVERIFY(Item("mnuExportJson")->isEnabled());
+
+    // The next search takes the files away as it starts.
     QList<bool> while_searching;
     connect(&window_->Form(), &TMainForm::StatusTextChanged, this, [&](const QString& text) {
       if (text == Utf8("ファイルを検索しています..."))
@@ -79,7 +84,6 @@ class ResultExportTest : public QObject {
     window_->Search(Root());
     QCOMPARE(while_searching, QList<bool>({false, false}));
     QVERIFY(Item("mnuExportCsv")->isEnabled());
-    QVERIFY(Item("mnuExportJson")->isEnabled());
 
     // A search that finds no duplicates.
     WriteTestFile(files_->path() + "/single/only.txt", "o");
