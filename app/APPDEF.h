@@ -84,6 +84,8 @@ inline constexpr char DeleteQuestionSuffix[] = " を削除しますか？";
 inline constexpr char UnsearchedPlacesPrefix[] = "検索できなかった場所：";
 inline constexpr char UnsearchedPlacesSuffix[] = "件";
 inline constexpr char SearchProblemsCaption[] = "検索できなかった場所";
+// Between the status line's text at the end of a search and that addition.
+inline constexpr char UnsearchedPlacesSeparator[] = "　";
 inline constexpr char ColumnSearchProblem[] = "内容";
 inline constexpr char CloseButtonCaption[] = "閉じる";
 inline constexpr char ProblemOpenDirectory[] = "ディレクトリを開けません";
@@ -99,6 +101,18 @@ inline constexpr char ProblemErrorSeparator[] = "：";
 
 // The same question before a result file is put in the trash: prefix + directory/name + suffix.
 inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動しますか？";
+// The grid's popup menu item that puts the marked files in the trash (after the delete item
+// while the menu is open).
+inline constexpr char TrashMenuCaption[] = "ごみ箱へ移動";
+
+// The File menu's items that save the results listed (the caption is also the save dialog's
+// title; the items add "..."), the dialog's filters, and the message when the file cannot be
+// written: %1 the file, %2 the system's text for the error.
+inline constexpr char ExportCsvCaption[] = "検索結果をCSVで保存";
+inline constexpr char ExportJsonCaption[] = "検索結果をJSONで保存";
+inline constexpr char ExportCsvFilter[] = "CSV (*.csv)";
+inline constexpr char ExportJsonFilter[] = "JSON (*.json)";
+inline constexpr char ExportFailedText[] = "ファイル：%1 に保存できません：%2";
 
 // The set number column of the detailed forms, and the View menu item that shows it.
 inline constexpr char ColumnSetNumber[] = "セット";

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
@@ -28,10 +31,15 @@
 #include "fonts.h"
 #include "live_search_records.h"
 #include "log_settings_file.h"
+#include "platform/trash.h"
+#include "problems_dialog.h"
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
 #include "result_tree_widget.h"
+#include "results_export.h"
 #include "search_buttons.h"
+#include "search_problem_texts.h"
+#include "time_column_width.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -96,6 +104,7 @@ struct GridLayout {
   std::vector<zwil::ResultColumn> columns;
   std::vector<int> widths;  // the columns before the path, which takes the rest
   int set_number_column = -1;
+  int time_column = -1;  // as wide as the time texts need in the grid's font
 };
 
 // The set number column, when shown, follows the path in the detailed forms; the path then
@@ -111,8 +120,8 @@ GridLayout GridLayoutFor(bool tree_view, bool detailed, bool set_numbers) {
   const zwil::ResultColumn set{Text(APPDEF::ColumnSetNumber), ResultField::SetNumber};
   if (!tree_view && !detailed) return {{name, path}, {100}};
   if (!detailed) return {{path}, {}};
-  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}}
-                                : GridLayout{{name, size, time, path}, {100, 100, 100}};
+  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}, -1, 1}
+                                : GridLayout{{name, size, time, path}, {100, 100, 100}, -1, 2};
   if (set_numbers) {
     layout.columns.push_back(set);
     layout.set_number_column = static_cast<int>(layout.columns.size()) - 1;
@@ -199,6 +208,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   bsSkinPopupMenu1->setFont(control_font);
   bsSkinPopupMenu1->addActions(
       {ui->mnuEdit, ui->mnuOpen, ui->mnuPrint, ui->mnuDelete, ui->mnuCopy, ui->mnuMove});
+  // The trash item joins the file actions while the menu is open (ShowGridPopup).
+  mnuTrash = new QAction(Text(APPDEF::TrashMenuCaption), this);
+  mnuTrash->setObjectName(QStringLiteral("mnuTrash"));
+  connect(mnuTrash, &QAction::triggered, this, &TMainForm::mnuTrashClick);
   connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     ShowGridPopup(ui->lsSearchResult->viewport()->mapToGlobal(position));
   });
@@ -209,6 +222,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
             ShowGridPopup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
           });
   CreateMarkMenu();
+  CreateExportItems();
   file_operations_.SetOwner(nullptr);
 
   // The directory choosers.
@@ -255,6 +269,7 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   form_creating_ = true;
   last_directory_ = QString::fromStdString(zwil::platform::HomeDirectory().string());
+  export_directory_ = last_directory_;
   ui->lblSearching->setText(QString());
   ui->lblNumberOfFiles->setText(QStringLiteral("0"));
   ui->lblNumberOfDuplicatedFiles->setText(QStringLiteral("0"));
@@ -262,6 +277,10 @@ void TMainForm::FormCreate() {
   ui->btnExecute->setEnabled(false);
   UpdateTreeVisibility();
   SetupResultGrid();
+  // The desktop's trash; SetTrashOperation may put another operation in its place.
+  file_operations_.SetTrashOperation([](const zwil::FileRef& file) {
+    return zwil::platform::MoveFileToTrash(file.name.c_str(), file.directory.c_str());
+  });
   ZwilCreateObj();
   form_creating_ = false;
 }
@@ -368,8 +387,14 @@ void TMainForm::SetMessagePresenter(zwil::MessagePresenter* presenter) {
   bsSkinMessage1 = presenter != nullptr ? presenter : &skin_message_box_;
 }
 
+void TMainForm::SetFileNameChooser(zwil::FileNameChooser* chooser) {
+  file_name_chooser_ = chooser != nullptr ? chooser : &file_dialog_file_name_chooser_;
+}
+
 void TMainForm::SetResultRecords(zwil::ResultRecords records) {
   session_.SetRecords(std::move(records));
+  attributes_read_ = true;
+  UpdateExportItems();
 }
 
 void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records) {
@@ -393,6 +418,8 @@ void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records)
   }
   compact.FinishLoading();
   session_.SetRecords(std::move(compact));
+  attributes_read_ = true;
+  UpdateExportItems();
 }
 
 void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash) {
@@ -472,6 +499,7 @@ void TMainForm::UpdateSearchButtons() {
   // The cancel button changes first: while a search runs one of the two stays usable.
   ui->btnCancel->setEnabled(states.cancel_enabled);
   ui->btnExecute->setEnabled(states.execute_enabled);
+  UpdateExportItems();
 }
 
 // ---- The search run ------------------------------------------------------------------------
@@ -487,6 +515,9 @@ void TMainForm::btnExecuteClick() {
   SetStatusText(Text(APPDEF::StatusSearchStarting));
   progress_updating_ = false;
   session_.StartSearch();
+  search_problems_.clear();
+  mnuSearchProblems->setEnabled(false);
+  UpdateExportItems();
   ZwilStartFileSearching();
   // The results are read set by set, with directories of any length.
   zwil_set_any_path_length(1);
@@ -498,6 +529,7 @@ void TMainForm::btnExecuteClick() {
   if (ui->rbMatchSize->isChecked()) criterion = ZWIL_MATCH_SIZE;
   if (ui->rbMatchBinary->isChecked()) criterion = ZWIL_MATCH_CONTENT;
   const std::int32_t detail = ui->mnuDetail->isChecked() ? 1 : 0;
+  attributes_read_ = detail != 0 || criterion != ZWIL_MATCH_NAME;
 
   SetStatusText(Text(APPDEF::StatusSettingExtensions));
   ZwilClearSearchExtension();
@@ -543,7 +575,15 @@ void TMainForm::btnExecuteClick() {
   LiveRecords().PollInfo();
   UpdateResultCounts();
   UpdateProgressLabels();
-  SetStatusText(Text(APPDEF::StatusSearchFinished));
+  // The places the search could not look at are counted after the status line's text.
+  search_problems_ = zwil::ReadEngineSearchProblems();
+  QString finished = Text(APPDEF::StatusSearchFinished);
+  if (!search_problems_.empty()) {
+    finished += Text(APPDEF::UnsearchedPlacesSeparator) +
+                QString::fromStdString(zwil::UnsearchedPlacesText(search_problems_.size()));
+  }
+  mnuSearchProblems->setEnabled(!search_problems_.empty());
+  SetStatusText(finished);
   search_running_ = false;
   UpdateSearchButtons();
   PopCursor();
@@ -613,6 +653,10 @@ void TMainForm::SetupResultGrid() {
     ui->lsSearchResult->setColumnWidth(col++, width);
   if (layout.set_number_column >= 0)
     ui->lsSearchResult->setColumnWidth(layout.set_number_column, kSetNumberWidth);
+  if (layout.time_column >= 0) {
+    ui->lsSearchResult->setColumnWidth(layout.time_column,
+                                       zwil::TimeColumnWidth(ui->lsSearchResult->font()));
+  }
   // Until the window has been laid out the grid has no width yet; its first resize then sets
   // the last column.
   last_column_pending_ = true;
@@ -683,6 +727,7 @@ void TMainForm::ShowSearchResults() {
 void TMainForm::UpdateResultCounts() {
   ui->lblNumberOfFiles->setText(QString::number(LiveRecords().Read().info.FileCount));
   ui->lblNumberOfDuplicatedFiles->setText(QString::number(session_.ResultCount()));
+  UpdateExportItems();
 }
 
 TMainForm::RowFile TMainForm::GetRowFile(int row) const {
@@ -829,10 +874,19 @@ void TMainForm::mnuSetNumberClick() {
   ClearResultTree();
 }
 
+void TMainForm::mnuSearchProblemsClick() {
+  LogMenuChoice(mnuSearchProblems);
+  zwil::ProblemsDialog dialog(search_problems_, this);
+  dialog.exec();
+}
+
 void TMainForm::LogMenuChoice(const QAction* item) const {
-  WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogMenuChosenPrefix) +
-                                                   QString(item->text()).remove(QLatin1Char('&')) +
-                                                   Text(APPDEF::LogMenuChosenSuffix));
+  // The caption without its accelerator mark and without the dots of an item that opens a
+  // dialog.
+  QString caption = QString(item->text()).remove(QLatin1Char('&'));
+  if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+  WriteLog(zwil::OperationLog::kOperationLine,
+           Text(APPDEF::LogMenuChosenPrefix) + caption + Text(APPDEF::LogMenuChosenSuffix));
 }
 
 void TMainForm::mnuVersionClick() {
@@ -848,6 +902,69 @@ void TMainForm::mnuVersionClick() {
   IGForm->show();
   IGForm->raise();
   IGForm->activateWindow();
+}
+
+// ---- Saving the results --------------------------------------------------------------------
+
+void TMainForm::CreateExportItems() {
+  // Before the exit item, apart from it; usable once a search has listed files.
+  const auto add = [this](const char* name, const char* caption, void (TMainForm::*handler)()) {
+    auto* item = new QAction(Text(caption) + QStringLiteral("..."), this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, handler);
+    ui->N1->insertAction(ui->E1, item);
+    return item;
+  };
+  mnuExportCsv = add("mnuExportCsv", APPDEF::ExportCsvCaption, &TMainForm::mnuExportCsvClick);
+  mnuExportJson = add("mnuExportJson", APPDEF::ExportJsonCaption, &TMainForm::mnuExportJsonClick);
+  ui->N1->insertSeparator(ui->E1);
+}
+
+void TMainForm::UpdateExportItems() {
+  const bool usable = !search_running_ && session_.ResultCount() > 0;
+  mnuExportCsv->setEnabled(usable);
+  mnuExportJson->setEnabled(usable);
+}
+
+void TMainForm::mnuExportCsvClick() {
+  ExportSearchResults(zwil::results::RowForm::Csv, mnuExportCsv, APPDEF::ExportCsvCaption,
+                      APPDEF::ExportCsvFilter);
+}
+
+void TMainForm::mnuExportJsonClick() {
+  ExportSearchResults(zwil::results::RowForm::Json, mnuExportJson, APPDEF::ExportJsonCaption,
+                      APPDEF::ExportJsonFilter);
+}
+
+void TMainForm::ExportSearchResults(zwil::results::RowForm form, const QAction* item,
+                                    const char* caption, const char* filter) {
+  if (search_running_ || session_.ResultCount() == 0) return;
+  const auto chosen =
+      file_name_chooser_->ChooseSaveFile(this, Text(caption), export_directory_, Text(filter));
+  if (!chosen) return;
+  // Every loaded record in the list's order, whichever view shows them.
+  const zwil::ResultRecords& records = session_.Records();
+  const auto count = std::min(static_cast<std::size_t>(session_.ResultCount()), records.size());
+  std::vector<zwil::results::ResultRow> rows;
+  rows.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    rows.push_back({records.SetNumber(i), records.Name(i), records.Directory(i), records.Size(i),
+                    records.LastWriteTime(i)});
+  }
+  PushWaitCursor();
+  const std::error_code error =
+      zwil::ExportResults(std::filesystem::path(QFile::encodeName(*chosen).toStdString()), form,
+                          rows, attributes_read_, records.UtcOffset());
+  PopCursor();
+  if (error) {
+    ShowMessageDialog(Text(APPDEF::ExportFailedText)
+                          .arg(*chosen, QString::fromLocal8Bit(error.message().c_str())),
+                      zwil::MessageKind::Error, zwil::kButtonsOk);
+    return;
+  }
+  export_directory_ = QFileInfo(*chosen).absolutePath();
+  LogMenuChoice(item);
 }
 
 // ---- Marking -------------------------------------------------------------------------------
@@ -876,6 +993,8 @@ void TMainForm::CreateMarkMenu() {
   mnuGuardLastCopy = new QAction(Text(APPDEF::GuardLastCopyCaption), this);
   mnuGuardLastCopy->setObjectName(QStringLiteral("mnuGuardLastCopy"));
   mnuGuardLastCopy->setCheckable(true);
+  // On from the start: deleting or moving every file of a set without a word loses its data.
+  mnuGuardLastCopy->setChecked(true);
   connect(mnuGuardLastCopy, &QAction::triggered, this, [this] { LogMenuChoice(mnuGuardLastCopy); });
   mnuMark->addAction(mnuGuardLastCopy);
   ui->bsSkinMainMenuBar1->insertMenu(ui->mnuHelp->menuAction(), mnuMark);
@@ -885,14 +1004,25 @@ void TMainForm::CreateMarkMenu() {
   mnuSetNumber->setCheckable(true);
   connect(mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
   ui->V1->addAction(mnuSetNumber);
+
+  // The list of what the last search could not look at; usable once a search had problems.
+  ui->V1->addSeparator();
+  mnuSearchProblems =
+      new QAction(Text(APPDEF::SearchProblemsCaption) + QStringLiteral("..."), this);
+  mnuSearchProblems->setObjectName(QStringLiteral("mnuSearchProblems"));
+  mnuSearchProblems->setEnabled(false);
+  connect(mnuSearchProblems, &QAction::triggered, this, &TMainForm::mnuSearchProblemsClick);
+  ui->V1->addAction(mnuSearchProblems);
 }
 
 void TMainForm::ShowGridPopup(const QPoint& global_position) {
-  // The file actions, then the marking items for as long as the menu is open.
+  // The file actions with the trash after the delete, then the marking items, for as long as
+  // the menu is open.
   if (bsSkinPopupMenu1->isVisible()) {
     bsSkinPopupMenu1->popup(global_position);
     return;
   }
+  bsSkinPopupMenu1->insertAction(ui->mnuCopy, mnuTrash);
   QList<QAction*> added;
   added << bsSkinPopupMenu1->addSeparator();
   for (QAction* item : mnuMark->actions()) {
@@ -903,6 +1033,7 @@ void TMainForm::ShowGridPopup(const QPoint& global_position) {
   connect(
       bsSkinPopupMenu1, &QMenu::aboutToHide, this,
       [this, added] {
+        bsSkinPopupMenu1->removeAction(mnuTrash);
         for (QAction* item : added) bsSkinPopupMenu1->removeAction(item);
         delete added.first();  // the separator
       },

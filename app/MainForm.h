@@ -19,6 +19,8 @@
 #include "operation_log.h"
 #include "platform/user_session.h"
 #include "results_session.h"
+#include "row_forms.h"
+#include "search_problem_list.h"
 #include "zwilscan.h"
 
 class QLabel;
@@ -121,6 +123,8 @@ class TMainForm : public QMainWindow {
   // the window's own dialogs back.
   void SetDirectoryChooser(zwil::DirectoryChooser* chooser);
   void SetMessagePresenter(zwil::MessagePresenter* presenter);
+  // Where the window asks for the file the results are saved to; null puts its dialog back.
+  void SetFileNameChooser(zwil::FileNameChooser* chooser);
   // Takes `records` as the loaded result, as a finished search would: ResultCount follows and
   // every row is unmarked. For measuring the views with results of any size. The fixed records
   // give their names, directories and sizes, each record a set of its own unless it follows a
@@ -161,6 +165,9 @@ class TMainForm : public QMainWindow {
   void mnuUnmarkAllClick();
   void mnuInvertMarksClick();
   void mnuSetNumberClick();
+  void mnuSearchProblemsClick();
+  void mnuExportCsvClick();
+  void mnuExportJsonClick();
   void lsSearchResultClick(const QModelIndex& cell);
   void lsSearchResultDblClick(const QModelIndex& cell);
   void SearchResultTreeKeyUp(int key);
@@ -186,17 +193,29 @@ class TMainForm : public QMainWindow {
   zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
   void KeepGridPosition(const std::function<void()>& change);
   void LogMenuChoice(const QAction* item) const;
+  void CreateExportItems();
+  void UpdateExportItems();
+  // Saves the loaded records, in their order, in `form` to a file the user chooses.
+  void ExportSearchResults(zwil::results::RowForm form, const QAction* item, const char* caption,
+                           const char* filter);
   void* WindowHandle();
 
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
   QMenu* bsSkinPopupMenu1 = nullptr;
   QMenu* mnuMark = nullptr;
+  QAction* mnuTrash = nullptr;
   QAction* mnuGuardLastCopy = nullptr;
   QAction* mnuSetNumber = nullptr;
+  QAction* mnuSearchProblems = nullptr;
+  QAction* mnuExportCsv = nullptr;
+  QAction* mnuExportJson = nullptr;
   QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
+  zwil::FileDialogFileNameChooser file_dialog_file_name_chooser_;
+  zwil::FileNameChooser* file_name_chooser_ = &file_dialog_file_name_chooser_;
+  QString export_directory_;  // where the save dialog opens
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog1;
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog2;
   zwil::SkinMessageBox skin_message_box_;
@@ -215,6 +234,11 @@ class TMainForm : public QMainWindow {
   bool search_running_ = false;
   bool progress_updating_ = false;
   std::int32_t last_shown_file_count_ = 0;
+  // What the last search could not look at.
+  std::vector<zwil::results::SearchProblem> search_problems_;
+  // Whether the records hold sizes and times: the name criterion reads them only for the
+  // detailed forms.
+  bool attributes_read_ = true;
   zwil::ResultsSession session_;
   zwil::EngineFileOperations file_operations_;
   int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree

@@ -1,5 +1,6 @@
 // Choosing a directory: the seam through which the window asks the user for one, and the
-// window's chooser component with its title and starting directory.
+// window's chooser component with its title and starting directory. Choosing the name of a file
+// to save, through a seam of its own.
 #pragma once
 
 #include <QString>
@@ -22,6 +23,24 @@ class FileDialogDirectoryChooser : public DirectoryChooser {
  public:
   std::optional<QString> Choose(QWidget* owner, const QString& title,
                                 const QString& initial_directory) override;
+};
+
+class FileNameChooser {
+ public:
+  virtual ~FileNameChooser() = default;
+  // The file the user chose to save to, or nothing when the dialog was cancelled. `filter`
+  // names the kind of file, "CSV (*.csv)".
+  virtual std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& title,
+                                                const QString& initial_directory,
+                                                const QString& filter) = 0;
+};
+
+// The toolkit's save dialog.
+class FileDialogFileNameChooser : public FileNameChooser {
+ public:
+  std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& title,
+                                        const QString& initial_directory,
+                                        const QString& filter) override;
 };
 
 // A directory chooser of the window: a title and the directory at which it opens.

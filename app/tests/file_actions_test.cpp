@@ -146,8 +146,17 @@ class FileActionsTest : public QObject {
     SearchAndList(tree, "y.txt");
     const QStringList before = RowFiles();
     Mark(marked);
+    // Marking every file of the set asks first whether to go on without one: yes.
+    const bool whole_set = marked.size() == 4;
+    if (whole_set) window_->messages.answers = {kYes};
     window_->messages.answer = answer;
     window_->Choose("mnuDelete");
+    if (whole_set) {
+      QVERIFY(!window_->messages.shown.empty());
+      QVERIFY(window_->messages.shown.front().text.startsWith(
+          Utf8("次のセットはファイルが一つも残りません：")));
+      window_->messages.shown.erase(window_->messages.shown.begin());
+    }
 
     // One question, about the first marked file.
     QCOMPARE(Questions(), QStringList({DeleteQuestion(before[marked[0] - 1])}));

@@ -1,25 +1,31 @@
-// The problems dialog after a real search over a tree with a directory the search cannot open.
+// The problems dialog after a real search over a tree with a directory the search cannot open,
+// on its own and as the window shows it.
 #include <dirent.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 
 #include "problems_dialog.h"
+#include "search_window_test.h"
 #include "window_test_support.h"
 #include "without_file_access_override.h"
 #include "zwilscan.h"
 
 namespace zwil::testing {
 
-class ProblemsDialogTest : public QObject {
+class ProblemsDialogTest : public SearchWindowTest {
   Q_OBJECT
 
  private slots:
   void listsADirectoryTheSearchCouldNotOpen();
+  void theWindowCountsThemAndListsThem();
 };
 
 namespace {
@@ -83,6 +89,52 @@ void ProblemsDialogTest::listsADirectoryTheSearchCouldNotOpen() {
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   dialog.findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
   QVERIFY(!dialog.isVisible());
+}
+
+void ProblemsDialogTest::theWindowCountsThemAndListsThem() {
+  const QString root = files_.path() + "/window";
+  for (const char* directory : {"a", "b", "locked"})
+    WriteTestFile(root + "/" + directory + "/same.txt", "s");
+  const QString locked = root + "/locked";
+  QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+  const auto unlock = [&] {
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
+  const auto unlockAtEnd = qScopeGuard(unlock);
+  StartWindow();
+  AddDirectory(root);
+  auto* item = Find<QAction>("mnuSearchProblems");
+  QVERIFY(item != nullptr);
+  QCOMPARE(item->text(), QStringLiteral("検索できなかった場所..."));
+  QVERIFY(!item->isEnabled());
+  {
+    WithoutFileAccessOverride asAnyUser;
+    if (CanOpenDirectory(QFile::encodeName(locked))) QSKIP("the directory stays readable");
+    Find<QPushButton>("btnExecute")->click();
+  }
+  QCOMPARE(form_->ResultCount(), 2);
+  QCOMPARE(statuses_.last(), QStringLiteral("検索を終了しました　検索できなかった場所：1件"));
+  QCOMPARE(Label("pnlStatus"), statuses_.last());
+  QVERIFY(item->isEnabled());
+
+  QStringList listed;
+  QTimer::singleShot(0, this, [&listed] {
+    auto* dialog = qobject_cast<ProblemsDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    for (int row = 0; row < dialog->Table()->rowCount(); ++row)
+      listed << dialog->Table()->item(row, 0)->text();
+    dialog->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+  });
+  item->trigger();
+  QCOMPARE(listed, QStringList({locked}));
+
+  // A search without problems leaves the status line's text alone and the item unusable.
+  unlock();
+  Find<QPushButton>("btnExecute")->click();
+  QCOMPARE(form_->ResultCount(), 3);
+  QCOMPARE(statuses_.last(), QStringLiteral("検索を終了しました"));
+  QVERIFY(!item->isEnabled());
 }
 
 }  // namespace zwil::testing

@@ -18,12 +18,16 @@
 #include "engine_text.h"
 #include "result_grid_model.h"
 #include "result_window.h"
+#include "time_column_width.h"
 
 using namespace zwil::testing;
 
 namespace {
 
 const QColor kMarkColor(217, 240, 210);
+
+// Stands for the width of the time column in the grid's font.
+constexpr int kTimeWidth = -1;
 
 QString Utf8(const char* text) {
   return QString::fromUtf8(text);
@@ -110,7 +114,7 @@ class ResultListTest : public QObject {
     QTest::newRow("detailed list")
         << false << true
         << QStringList{Utf8("ファイル名"), Utf8("サイズ"), Utf8("更新日時"), Utf8("パス")}
-        << QList<int>{100, 100, 100}
+        << QList<int>{100, 100, kTimeWidth}
         << QStringList{"Data.txt | 4 bytes | T | /one", "Data.txt | 6 bytes | T | /three",
                        "b.txt | 1 bytes | T | /one", "b.txt | 1 bytes | T | /two",
                        "data.TXT | 4 bytes | T | /two"};
@@ -119,7 +123,7 @@ class ResultListTest : public QObject {
                                  << QStringList{"/one", "/three", "/two"};
     QTest::newRow("detailed tree")
         << true << true << QStringList{Utf8("サイズ"), Utf8("更新日時"), Utf8("パス")}
-        << QList<int>{100, 100}
+        << QList<int>{100, kTimeWidth}
         << QStringList{"4 bytes | T | /one", "4 bytes | T | /two", "6 bytes | T | /three"};
   }
 
@@ -140,7 +144,10 @@ class ResultListTest : public QObject {
 
     QCOMPARE(window_->Titles(), titles);
     QTableView* grid = window_->Grid();
-    for (int col = 0; col < widths.size(); ++col) QCOMPARE(grid->columnWidth(col), widths[col]);
+    for (int col = 0; col < widths.size(); ++col) {
+      QCOMPARE(grid->columnWidth(col),
+               widths[col] == kTimeWidth ? zwil::TimeColumnWidth(grid->font()) : widths[col]);
+    }
     int total = 0;
     for (int col = 0; col < titles.size(); ++col) total += grid->columnWidth(col);
     QCOMPARE(total, grid->viewport()->width());  // the last column takes the rest

@@ -143,7 +143,8 @@ class ResultSetsTest : public QObject {
   void theLastFilesOfASetAreAskedAboutFirst() {
     QFETCH(bool, tree);
     MakeXAndY();
-    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
+    // The question is asked from the start.
+    QVERIFY(window_->Find<QAction>("mnuGuardLastCopy")->isChecked());
     window_->SetView(tree, false);
     window_->Search(Root());
     if (tree) window_->PressNode("y.txt");
@@ -185,7 +186,6 @@ class ResultSetsTest : public QObject {
 
   void copyingAWholeSetAsksNothing() {
     MakeXAndY();
-    window_->Find<QAction>("mnuGuardLastCopy")->trigger();
     window_->SetView(false, false);
     window_->Search(Root());
     Mark({4, 5});
@@ -197,16 +197,19 @@ class ResultSetsTest : public QObject {
     QVERIFY(QFile::exists(target + "/y.txt"));
   }
 
-  void theGridsPopupMenuEndsWithTheMarkingItemsWhileItIsOpen() {
+  void theGridsPopupMenuTakesTheTrashAndTheMarkingItemsWhileItIsOpen() {
     auto* popup = window_->Find<QMenu>("bsSkinPopupMenu1");
     const QList<QAction*> file_actions = popup->actions();
     QCOMPARE(file_actions.size(), 6);
     emit window_->Grid()->customContextMenuRequested(QPoint(5, 5));
     QTRY_VERIFY(popup->isVisible());
-    QStringList added;
-    for (QAction* item : popup->actions().mid(6)) added << item->objectName();
-    QCOMPARE(added, QStringList({"", "mnuMarkKeepNewest", "mnuMarkKeepOldest", "mnuMarkKeepFirst",
-                                 "mnuMarkKeepShortestPath", "mnuUnmarkAll", "mnuInvertMarks"}));
+    QStringList shown;
+    for (QAction* item : popup->actions()) shown << item->objectName();
+    QCOMPARE(shown, QStringList({"mnuEdit", "mnuOpen", "mnuPrint", "mnuDelete", "mnuTrash",
+                                 "mnuCopy", "mnuMove", "", "mnuMarkKeepNewest", "mnuMarkKeepOldest",
+                                 "mnuMarkKeepFirst", "mnuMarkKeepShortestPath", "mnuUnmarkAll",
+                                 "mnuInvertMarks"}));
+    QCOMPARE(window_->Find<QAction>("mnuTrash")->text(), Utf8("ごみ箱へ移動"));
     popup->hide();
     QCOMPARE(popup->actions(), file_actions);
     // The same items stay in the menu bar's marking menu.

@@ -49,6 +49,7 @@ QStringList FakeDesktopHelpers::Calls() const {
 ResultWindow::ResultWindow() : form_(std::make_unique<TMainForm>()) {
   form_->SetDirectoryChooser(&chooser);
   form_->SetMessagePresenter(&messages);
+  form_->SetFileNameChooser(&file_chooser);
   form_->StartInstance();
   if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("the window was not shown");
 }

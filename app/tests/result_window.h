@@ -70,6 +70,7 @@ class ResultWindow {
   void Choose(const char* menu_item);
 
   ScriptedDirectoryChooser chooser;
+  ScriptedFileNameChooser file_chooser;
   ScriptedMessageBox messages;
 
  private:

@@ -1,7 +1,11 @@
 // Putting the marked files in the trash: the delete's question with its own ending, the trash
 // operation the window is given, and the list closed up over the files that went.
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "MainForm.h"
 #include "result_window.h"
@@ -57,6 +61,53 @@ class TrashActionTest : public QObject {
     QVERIFY(window.MarkedRows().isEmpty());
     // The real files are the trash operation's business: none was touched here.
     for (int i = 1; i <= 4; ++i) QVERIFY(QFile::exists(root + QString("/%1/t.txt").arg(i)));
+  }
+
+  // The window's own trash operation: the desktop's trash in the user's data directory.
+  void theMarkedFilesGoToTheDesktopsTrash() {
+    QTemporaryDir data;
+    const bool had_data = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray old_data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+      if (had_data) {
+        qputenv("XDG_DATA_HOME", old_data);
+      } else {
+        qunsetenv("XDG_DATA_HOME");
+      }
+    });
+    const QString root = files_.path() + "/desktop";
+    for (const char* directory : {"a", "b", "c"})
+      WriteTestFile(root + "/" + directory + "/d.txt", QByteArray("contents of ") + directory);
+    ResultWindow window;
+    window.SetView(false, false);
+    window.Search(root);
+    QCOMPARE(window.Form().ShownRowCount(), 3);
+    QStringList paths;
+    for (int row = 1; row <= 3; ++row) {
+      const auto file = window.Form().GetRowFile(row);
+      paths << QString::fromLocal8Bit(file.directory + "/" + file.name);
+    }
+    QByteArrayList contents = {ReadTestFile(paths[0]), ReadTestFile(paths[1])};
+    std::sort(contents.begin(), contents.end());
+    for (int row : {1, 2}) window.ClickRow(row);
+    window.messages.answers = {6, 6};  // yes, yes
+    window.Choose("mnuTrash");
+
+    QCOMPARE(window.messages.shown.size(), 2u);
+    QVERIFY(!QFile::exists(paths[0]));
+    QVERIFY(!QFile::exists(paths[1]));
+    QVERIFY(QFile::exists(paths[2]));
+    QDir trashed(data.path() + "/Trash/files");
+    QByteArrayList in_trash;
+    for (const QString& name : trashed.entryList(QDir::Files))
+      in_trash << ReadTestFile(trashed.filePath(name));
+    std::sort(in_trash.begin(), in_trash.end());
+    QCOMPARE(in_trash, contents);
+    QCOMPARE(window.Form().ResultCount(), 1);
+    QCOMPARE(window.Form().ShownRowCount(), 1);
+    const auto stays = window.Form().GetRowFile(1);
+    QCOMPARE(QString::fromLocal8Bit(stays.directory + "/" + stays.name), paths[2]);
   }
 };
 

@@ -41,6 +41,16 @@ std::optional<QString> ScriptedDirectoryChooser::Choose(QWidget*, const QString&
   return answer;
 }
 
+std::optional<QString> ScriptedFileNameChooser::ChooseSaveFile(QWidget*, const QString& title,
+                                                               const QString&,
+                                                               const QString& filter) {
+  titles.append(title);
+  filters.append(filter);
+  const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+  if (answer.isEmpty()) return std::nullopt;
+  return answer;
+}
+
 std::int32_t ScriptedMessageBox::Show(QWidget* owner, const QString& text, MessageKind kind,
                                       MessageButtonSet buttons) {
   shown.push_back({owner, text, kind, buttons});

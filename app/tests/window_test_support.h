@@ -59,6 +59,17 @@ class ScriptedDirectoryChooser : public DirectoryChooser {
   QStringList titles;
 };
 
+// Answers the window's save dialogs from a list; an empty answer is a cancel.
+class ScriptedFileNameChooser : public FileNameChooser {
+ public:
+  std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& title,
+                                        const QString& initial_directory,
+                                        const QString& filter) override;
+  QStringList answers;  // consumed from the front
+  QStringList titles;
+  QStringList filters;
+};
+
 // Answers the window's message boxes from a list of results, then with a fixed one, and
 // remembers what it was shown.
 class ScriptedMessageBox : public MessagePresenter {

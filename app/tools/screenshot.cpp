@@ -2,7 +2,9 @@
 // picture of the screen. Run it under Xvfb:
 //   xvfb-run -s "-screen 0 1100x760x24" zwil-screenshot [MODE] OUTPUT.png [SAMPLE-DIRECTORY]
 // MODE --marked shows the detailed list with some rows marked; --tree the tree view with a set
-// chosen and one of its rows marked.
+// chosen and one of its rows marked; --sets the detailed list with set numbers after a search by
+// contents, where two sets share a name and a size; --guard the question before a delete that
+// would leave a set without a file (the picture needs a real display such as Xvfb's).
 // With --screen it only saves what the display shows now (e.g. another program's window):
 //   DISPLAY=:99 zwil-screenshot --screen OUTPUT.png
 #include <QAction>
@@ -13,8 +15,10 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
@@ -61,6 +65,27 @@ void MakeSampleTree(const QString& root) {
   }
 }
 
+// Two sets of one name and one size but other contents, for the search by contents.
+void AddSetsOfOneName(const QString& root) {
+  const char* files[][2] = {
+      {"文書/報告書.pdf", "report-A"},
+      {"バックアップ/文書/報告書.pdf", "report-A"},
+      {"文書/2024/報告書.pdf", "report-B"},
+      {"共有/報告書.pdf", "report-B"},
+  };
+  for (const auto& [path, contents] : files) {
+    WriteFile(root + QLatin1Char('/') + QString::fromUtf8(path), QByteArray(contents));
+  }
+}
+
+QPixmap Picture(TMainForm& form) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return QGuiApplication::platformName() == QLatin1String("offscreen")
+             ? form.grab()
+             : screen->grabWindow(0, 0, 0, form.frameGeometry().width(),
+                                  form.frameGeometry().height());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,10 +96,13 @@ int main(int argc, char* argv[]) {
   }
   const bool marked = arguments.value(0) == QLatin1String("--marked");
   const bool tree = arguments.value(0) == QLatin1String("--tree");
-  if (marked || tree) arguments.removeFirst();
+  const bool sets = arguments.value(0) == QLatin1String("--sets");
+  const bool guard = arguments.value(0) == QLatin1String("--guard");
+  if (marked || tree || sets || guard) arguments.removeFirst();
   if (arguments.isEmpty() || arguments[0].startsWith(QLatin1String("--"))) {
     std::fprintf(stderr,
-                 "usage: zwil-screenshot [--marked|--tree] OUTPUT.png [SAMPLE-DIRECTORY]\n"
+                 "usage: zwil-screenshot [--marked|--tree|--sets|--guard] OUTPUT.png "
+                 "[SAMPLE-DIRECTORY]\n"
                  "       zwil-screenshot --screen OUTPUT.png\n");
     return 2;
   }
@@ -88,7 +116,10 @@ int main(int argc, char* argv[]) {
 
   QTemporaryDir sample_home(QDir::tempPath() + QStringLiteral("/sample-XXXXXX"));
   const QString root = arguments.size() > 1 ? arguments[1] : sample_home.path() + "/ドキュメント";
-  if (arguments.size() <= 1) MakeSampleTree(root);
+  if (arguments.size() <= 1) {
+    MakeSampleTree(root);
+    if (sets) AddSetsOfOneName(root);
+  }
 
   TMainForm form;
   TIGForm memo;
@@ -98,6 +129,11 @@ int main(int argc, char* argv[]) {
   form.move(0, 0);
   if (marked) form.findChild<QAction*>(QStringLiteral("mnuDetail"))->trigger();
   if (tree) form.findChild<QAction*>(QStringLiteral("mnuTreeView"))->trigger();
+  if (sets || guard) {
+    form.findChild<QAction*>(QStringLiteral("mnuDetail"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("mnuSetNumber"))->trigger();
+  }
+  if (sets) form.findChild<QRadioButton*>(QStringLiteral("rbMatchBinary"))->setChecked(true);
   form.findChild<QPushButton*>(QStringLiteral("btnAddDirecroty"))->click();
   form.findChild<QPushButton*>(QStringLiteral("btnExecute"))->click();
   if (marked) {
@@ -120,11 +156,22 @@ int main(int argc, char* argv[]) {
   }
   QApplication::processEvents();
 
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QPixmap picture = QGuiApplication::platformName() == QLatin1String("offscreen")
-                              ? form.grab()
-                              : screen->grabWindow(0, 0, 0, form.frameGeometry().width(),
-                                                   form.frameGeometry().height());
+  QPixmap picture;
+  if (guard) {
+    // Every file of one set marked, then the delete: the picture is taken while the question
+    // is open, which then closes with Cancel, so that nothing is deleted.
+    for (int row = 1; row <= form.ShownRowCount(); ++row) {
+      if (QString::fromLocal8Bit(form.GetRowFile(row).name) == QStringLiteral("議事録.docx"))
+        form.ToggleRowMark(row);
+    }
+    QTimer::singleShot(500, &form, [&form, &picture] {
+      picture = Picture(form);
+      if (QWidget* question = QApplication::activeModalWidget()) question->close();
+    });
+    form.mnuDeleteClick();
+  } else {
+    picture = Picture(form);
+  }
   if (!picture.save(arguments[0])) {
     std::fprintf(stderr, "zwil-screenshot: cannot write %s\n", qPrintable(arguments[0]));
     return 1;

@@ -1,0 +1,209 @@
+// Saving the results from the File menu: every loaded file with its set, in the list's order,
+// to the file chosen in the save dialog; a file that cannot be written is reported.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+
+#include "MainForm.h"
+#include "result_window.h"
+
+using namespace zwil::testing;
+
+namespace {
+
+QString Utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+class ResultExportTest : public QObject {
+  Q_OBJECT
+
+ private:
+  PrivateUserDirectories dirs_;
+  std::unique_ptr<QTemporaryDir> files_;
+  std::unique_ptr<ResultWindow> window_;
+
+  QString Root() const { return files_->path() + "/files"; }
+
+  // x.txt three times and yy.txt twice, each name with contents of its own length.
+  void MakeXAndY() {
+    for (int i = 1; i <= 3; ++i) WriteTestFile(Root() + QString("/x%1/x.txt").arg(i), "x");
+    for (int i = 1; i <= 2; ++i) WriteTestFile(Root() + QString("/y%1/yy.txt").arg(i), "yy");
+  }
+
+  // The directories of the grid's rows.
+  QStringList RowDirectories() const {
+    QStringList directories;
+    for (int row = 1; row <= window_->Form().ShownRowCount(); ++row)
+      directories << QString::fromLocal8Bit(window_->Form().GetRowFile(row).directory);
+    return directories;
+  }
+
+  QAction* Item(const char* name) const { return window_->Find<QAction>(name); }
+
+ private slots:
+  void init() {
+    ClearLogCalls();
+    files_ = std::make_unique<QTemporaryDir>();
+    window_ = std::make_unique<ResultWindow>();
+  }
+  void cleanup() {
+    window_.reset();
+    files_.reset();
+  }
+
+  void theItemsAreUsableOnlyWhileFilesAreListed() {
+    QCOMPARE(Item("mnuExportCsv")->text(), Utf8("検索結果をCSVで保存..."));
+    QCOMPARE(Item("mnuExportJson")->text(), Utf8("検索結果をJSONで保存..."));
+    // Both before the exit item.
+    const QList<QAction*> file_menu = window_->Find<QMenu>("N1")->actions();
+    QVERIFY(file_menu.indexOf(Item("mnuExportJson")) < file_menu.indexOf(Item("E1")));
+    QVERIFY(file_menu.indexOf(Item("mnuExportCsv")) < file_menu.indexOf(Item("mnuExportJson")));
+    QVERIFY(!Item("mnuExportCsv")->isEnabled());
+
+    MakeXAndY();
+    window_->Search(Root());
+    QVERIFY(Item("mnuExportCsv")->isEnabled());
+    QVERIFY(Item("mnuExportJson")->isEnabled());
+
+    // The next search takes the files away as it starts.
+    QList<bool> while_searching;
+    connect(&window_->Form(), &TMainForm::StatusTextChanged, this, [&](const QString& text) {
+      if (text == Utf8("ファイルを検索しています..."))
+        while_searching << Item("mnuExportCsv")->isEnabled() << Item("mnuExportJson")->isEnabled();
+    });
+    window_->Search(Root());
+    QCOMPARE(while_searching, QList<bool>({false, false}));
+    QVERIFY(Item("mnuExportCsv")->isEnabled());
+
+    // A search that finds no duplicates.
+    WriteTestFile(files_->path() + "/single/only.txt", "o");
+    window_->Search(files_->path() + "/single");
+    QVERIFY(!Item("mnuExportCsv")->isEnabled());
+    QVERIFY(!Item("mnuExportJson")->isEnabled());
+  }
+
+  void savesEveryListedFileWithItsSet_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("detailed");
+    QTest::addColumn<QByteArray>("criterion");
+    QTest::addColumn<bool>("attributes");  // sizes and times saved
+    QTest::newRow("list by name") << false << false << QByteArray("rbMatchFilename") << false;
+    QTest::newRow("detailed list by name")
+        << false << true << QByteArray("rbMatchFilename") << true;
+    QTest::newRow("list by size") << false << false << QByteArray("rbMatchSize") << true;
+    QTest::newRow("tree by name") << true << true << QByteArray("rbMatchFilename") << true;
+  }
+
+  void savesEveryListedFileWithItsSet() {
+    QFETCH(bool, tree);
+    QFETCH(bool, detailed);
+    QFETCH(QByteArray, criterion);
+    QFETCH(bool, attributes);
+    MakeXAndY();
+    window_->SetView(false, detailed);
+    window_->Search(Root(), criterion.constData());
+    const QStringList directories = RowDirectories();
+    QCOMPARE(directories.size(), 5);
+    if (tree) {
+      // The tree lists one set; the file takes them all.
+      window_->SetView(true, detailed);
+      window_->Search(Root(), criterion.constData());
+      window_->PressNode("yy.txt");
+      QCOMPARE(window_->Form().ShownRowCount(), 2);
+    }
+    const QString saved = files_->path() + "/saved.csv";
+    window_->file_chooser.answers = {saved};
+    ClearLogCalls();
+    Item("mnuExportCsv")->trigger();
+
+    QCOMPARE(window_->file_chooser.titles, QStringList({Utf8("検索結果をCSVで保存")}));
+    QCOMPARE(window_->file_chooser.filters, QStringList({"CSV (*.csv)"}));
+    QVERIFY(window_->messages.shown.empty());
+    QStringList lines = QString::fromLocal8Bit(ReadTestFile(saved)).split("\r\n");
+    QCOMPARE(lines.takeLast(), QString());  // the last line ends like the others
+    QCOMPARE(lines.takeFirst(), QString("set,name,directory,size,modified"));
+    QCOMPARE(lines.size(), 5);
+    static const QRegularExpression time(R"(^\d{4}/\d\d/\d\d \d\d:\d\d$)");
+    for (int i = 0; i < 5; ++i) {
+      const QStringList fields = lines[i].split(',');
+      QCOMPARE(fields.size(), 5);
+      const bool x = i < 3;
+      QCOMPARE(fields[0], QString(x ? "1" : "2"));
+      QCOMPARE(fields[1], QString(x ? "x.txt" : "yy.txt"));
+      QCOMPARE(fields[2], directories[i]);
+      if (attributes) {
+        QCOMPARE(fields[3], QString(x ? "1" : "2"));
+        QVERIFY2(time.match(fields[4]).hasMatch(), qPrintable(fields[4]));
+      } else {
+        QCOMPARE(fields[3], QString());
+        QCOMPARE(fields[4], QString());
+      }
+    }
+    QCOMPARE(LogLines().size(), 1u);
+    QCOMPARE(LogLines()[0].level, 2);
+    QCOMPARE(LogLines()[0].text, std::string("ﾒﾆｭｰ:検索結果をCSVで保存 選択"));
+  }
+
+  void savesJsonLines() {
+    MakeXAndY();
+    window_->SetView(false, true);
+    window_->Search(Root());
+    const QStringList directories = RowDirectories();
+    const QString saved = files_->path() + "/saved.json";
+    window_->file_chooser.answers = {saved};
+    Item("mnuExportJson")->trigger();
+
+    QCOMPARE(window_->file_chooser.filters, QStringList({"JSON (*.json)"}));
+    QStringList lines = QString::fromLocal8Bit(ReadTestFile(saved)).split('\n');
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+      QJsonParseError error;
+      const QJsonObject file = QJsonDocument::fromJson(lines[i].toUtf8(), &error).object();
+      QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(lines[i]));
+      QCOMPARE(file["set"].toInt(), i < 3 ? 1 : 2);
+      QCOMPARE(file["name"].toString(), QString(i < 3 ? "x.txt" : "yy.txt"));
+      QCOMPARE(file["directory"].toString(), directories[i]);
+      QCOMPARE(file["size"].toInt(), i < 3 ? 1 : 2);
+    }
+  }
+
+  void aFileThatCannotBeWrittenIsReportedAndACancelDoesNothing() {
+    MakeXAndY();
+    window_->Search(Root());
+    const QString missing = files_->path() + "/missing/saved.csv";
+    window_->file_chooser.answers = {missing, QString()};
+    ClearLogCalls();
+    Item("mnuExportCsv")->trigger();
+
+    QCOMPARE(window_->messages.shown.size(), 1u);
+    QCOMPARE(window_->messages.shown[0].kind, zwil::MessageKind::Error);
+    QCOMPARE(window_->messages.shown[0].text, Utf8("ファイル：") + missing +
+                                                  Utf8(" に保存できません：") +
+                                                  QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(!QFile::exists(files_->path() + "/missing"));
+    // The message and its button are logged, no menu line.
+    QCOMPARE(LogLines().size(), 2u);
+
+    // Cancelled: no file, no message, no log line.
+    ClearLogCalls();
+    Item("mnuExportCsv")->trigger();
+    QCOMPARE(window_->file_chooser.titles.size(), 2);
+    QCOMPARE(window_->messages.shown.size(), 1u);
+    QVERIFY(LogLines().empty());
+    QCOMPARE(QDir(files_->path()).entryList(QDir::Files), QStringList());
+  }
+};
+
+QTEST_MAIN(ResultExportTest)
+#include "result_export_test.moc"
