@@ -16,6 +16,7 @@
 #include "crc32_kernel.h"
 #include "descriptor_retry.h"
 #include "platform/anchored_path.h"
+#include "platform/read_advice.h"
 
 namespace zwil {
 namespace {
@@ -38,6 +39,14 @@ class SystemFile final : public ProofFile {
 
   std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, ProofFault& fault,
                         int& error) override {
+    if (prepared_) {
+      // Opened ahead: the file read is the one the path names now, as without preparing.
+      prepared_ = false;
+      if (!StillAtPath()) {
+        Close();
+        opened_ = false;
+      }
+    }
     if (!IsOpen() && !Open(fault, error)) return -1;
     std::size_t filled = 0;
     while (filled < length) {
@@ -61,9 +70,36 @@ class SystemFile final : public ProofFile {
   void Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    prepared_ = false;
+  }
+
+  int Prepare(bool keepOpen) override {
+    if (IsOpen() || opened_) return 0;
+    ProofFault fault = ProofFault::Unreadable;
+    int error = 0;
+    if (!Open(fault, error)) {
+      opened_ = false;
+      return error;
+    }
+    platform::AdviseWholeFileWanted(fd_);
+    if (keepOpen) {
+      prepared_ = true;
+    } else {
+      Close();
+      opened_ = false;
+    }
+    return 0;
   }
 
  private:
+  // The path still names the regular file open.
+  bool StillAtPath() const {
+    const platform::AnchoredPath at(path_.c_str());
+    struct stat st;
+    return at.Error() == 0 && ::fstatat(at.Directory(), at.Rest(), &st, 0) == 0 &&
+           st.st_dev == device_ && st.st_ino == inode_;
+  }
+
   bool Open(ProofFault& fault, int& error) {
     const platform::AnchoredPath at(path_.c_str());
     fd_ = at.Error() != 0
@@ -96,7 +132,8 @@ class SystemFile final : public ProofFile {
 
   std::string path_;
   int fd_ = -1;
-  bool opened_ = false;
+  bool opened_ = false;    // opened once: device_ and inode_ name the file
+  bool prepared_ = false;  // open since Prepare, not read yet
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -149,15 +186,15 @@ struct Kind {
 // The files of one proof with their faults, keeping at most a number of them open.
 class FileSet {
  public:
-  FileSet(const std::vector<std::string>& paths, ProofFileSource& source, std::size_t mostOpen,
+  FileSet(std::vector<std::unique_ptr<ProofFile>> files, std::size_t mostOpen,
           const std::atomic<bool>* stop)
       : stop_(stop),
-        faults_(paths.size()),
-        counted_(paths.size(), false),
-        mostOpen_(std::max<std::size_t>(mostOpen, 1)) {
-    files_.reserve(paths.size());
-    for (const auto& path : paths) files_.push_back(source.Make(path));
-  }
+        files_(std::move(files)),
+        faults_(files_.size()),
+        counted_(files_.size(), false),
+        mostOpen_(std::max<std::size_t>(mostOpen, 1)) {}
+
+  std::size_t Size() const { return files_.size(); }
 
   std::ptrdiff_t Read(std::size_t index, std::uint64_t offset, char* buffer, std::size_t length) {
     if (faults_[index].failed) return -1;
@@ -239,12 +276,21 @@ ProofFileSource& SystemProofFiles() {
 
 ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64_t size,
                               ProofFileSource& source, const ProofLimits& limits) {
+  std::vector<std::unique_ptr<ProofFile>> files;
+  files.reserve(paths.size());
+  for (const auto& path : paths) files.push_back(source.Make(path));
+  return ProveSameContents(std::move(files), size, limits);
+}
+
+ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> made, std::uint64_t size,
+                              const ProofLimits& limits) {
   ProofResult result;
-  FileSet files(paths, source, limits.MostOpenFiles, limits.Stop);
+  FileSet files(std::move(made), limits.MostOpenFiles, limits.Stop);
+  const std::size_t fileCount = files.Size();
 
   // One byte past the size tells whether the file ends where it should.
   const std::uint64_t end = size + 1;
-  if (limits.Checksums) result.Checksums.assign(paths.size(), 0);
+  if (limits.Checksums) result.Checksums.assign(fileCount, 0);
   // Files that matched no other before their end, and where they were left: with checksums
   // they are read on alone.
   std::vector<std::pair<std::size_t, std::uint64_t>> readOnAlone;
@@ -257,7 +303,7 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
     }
   };
   std::vector<Candidates> pending(1);
-  pending[0].Members.resize(paths.size());
+  pending[0].Members.resize(fileCount);
   std::iota(pending[0].Members.begin(), pending[0].Members.end(), std::size_t{0});
   BlockPool pool;
   while (!pending.empty() && !result.Stopped) {

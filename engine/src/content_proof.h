@@ -30,6 +30,17 @@ class ProofFile {
                                 ProofFault& fault, int& error) = 0;
   virtual bool IsOpen() const = 0;
   virtual void Close() = 0;
+  // Called before the file's first read, possibly well before it: opens the file and asks the
+  // system to start fetching its bytes, so that they arrive while other files are read. With
+  // `keepOpen` the file stays open for its first read, which makes sure first that the path
+  // still names the file prepared (else the path is opened again, as if it had not been
+  // prepared); without, the file is closed again once advised. Returns 0, or the errno of an
+  // open that failed: the first read then opens the file itself and reports what it finds.
+  // Files that need no preparing keep this default.
+  virtual int Prepare(bool keepOpen) {
+    static_cast<void>(keepOpen);
+    return 0;
+  }
 };
 
 // Makes the files of a proof; tests give their own.
@@ -81,5 +92,9 @@ struct ProofResult {
 // never equal to another. Never throws for a file's fault; std::bad_alloc passes through.
 ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64_t size,
                               ProofFileSource& source, const ProofLimits& limits);
+// The same for files already made (and perhaps prepared), one per path of the proof; the
+// indices of the result are those of `files`.
+ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> files, std::uint64_t size,
+                              const ProofLimits& limits);
 
 }  // namespace zwil

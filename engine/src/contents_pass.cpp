@@ -1,6 +1,7 @@
 #include "contents_pass.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -8,6 +9,7 @@
 
 #include "byte_proof.h"
 #include "crc32.h"
+#include "descriptor_retry.h"
 #include "file_path.h"
 #include "platform/descriptor_limit.h"
 
@@ -16,15 +18,33 @@ namespace zwil {
 ContentsPass::ContentsPass(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems) {}
 
-void ContentsPass::ReadGroup(const Group& group, ProofFileSource& source, const ProofLimits& limits,
-                             const Reading& reading, Outcome& outcome) const {
+ContentsPass::Prepared ContentsPass::Prepare(std::size_t index, const Group& group,
+                                             ProofFileSource& source, std::size_t& room,
+                                             Outcome& outcome) {
+  Prepared prepared;
+  prepared.Index = index;
   outcome.Paths.resize(group.size());
+  prepared.Made.reserve(group.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     JoinFilePath(outcome.Paths[i], group[i]->Directory, group[i]->FileName);
+    ProofFile& file = *prepared.Made.emplace_back(source.Make(outcome.Paths[i]));
+    const bool keepOpen = prepared.KeptOpen < room;
+    // A file that cannot be opened now is opened again by its first read, which reports it.
+    const int error = file.Prepare(keepOpen);
+    if (error == 0 && keepOpen && file.IsOpen()) ++prepared.KeptOpen;
+    // Out of descriptors, the files ahead keep those they hold and take no more.
+    if (IsOutOfDescriptors(error)) room = prepared.KeptOpen;
   }
+  room -= prepared.KeptOpen;
+  prepared.Bytes = static_cast<std::uint64_t>(group.front()->Size) * group.size();
+  return prepared;
+}
+
+void ContentsPass::ReadGroup(const Group& group, Files files, const ProofLimits& limits,
+                             const Reading& reading, Outcome& outcome) const {
   if (reading) reading(*group.front(), outcome.Paths.front());
-  outcome.Proof = ProveSameContents(outcome.Paths, static_cast<std::uint64_t>(group.front()->Size),
-                                    source, limits);
+  outcome.Proof =
+      ProveSameContents(std::move(files), static_cast<std::uint64_t>(group.front()->Size), limits);
   outcome.Done = !outcome.Proof.Stopped;
 }
 
@@ -38,9 +58,12 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
   limits.Checksums = true;
   limits.MemoryBudget /= threads;
   // Half the descriptors left, at most the default, shared by the threads: the rest of the
-  // process needs some too.
-  limits.MostOpenFiles = std::clamp<std::size_t>(platform::FreeDescriptorCount() / 2 / threads, 1,
-                                                 limits.MostOpenFiles);
+  // process needs some too. An eighth more for the files held ahead of their reading, which
+  // with the group being read makes a quarter.
+  const std::size_t freeDescriptors = platform::FreeDescriptorCount();
+  limits.MostOpenFiles =
+      std::clamp<std::size_t>(freeDescriptors / 2 / threads, 1, limits.MostOpenFiles);
+  const std::size_t mostAhead = std::min(freeDescriptors / 8 / threads, mostPreparedAhead_);
 
   std::vector<Outcome> outcomes(groups.size());
   std::atomic<std::size_t> next{0};
@@ -51,9 +74,32 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
   std::mutex failureMutex;
   const auto work = [&] {
     try {
-      for (std::size_t index; (index = next.fetch_add(1)) < groups.size();) {
-        if (stop_.load(std::memory_order_relaxed) || faulted.load()) break;
-        ReadGroup(groups[index], source, limits, reading, outcomes[index]);
+      // The groups this thread has claimed, in their order, their files prepared.
+      std::deque<Prepared> ahead;
+      // Files that may still be kept open ahead.
+      std::size_t room = mostAhead;
+      std::uint64_t bytesAhead = 0;
+      bool claimedAll = false;
+      const auto ended = [&] { return stop_.load(std::memory_order_relaxed) || faulted.load(); };
+      for (;;) {
+        // Claim groups while files may be held open ahead, and at least the one to read next.
+        while (!claimedAll && (ahead.empty() || (room > 0 && bytesAhead < mostBytesAhead_)) &&
+               !ended()) {
+          const std::size_t index = next.fetch_add(1);
+          if (index >= groups.size()) {
+            claimedAll = true;
+          } else {
+            ahead.push_back(Prepare(index, groups[index], source, room, outcomes[index]));
+            bytesAhead += ahead.back().Bytes;
+          }
+        }
+        if (ahead.empty() || ended()) break;
+        Prepared current = std::move(ahead.front());
+        ahead.pop_front();
+        room += current.KeptOpen;
+        bytesAhead -= current.Bytes;
+        ReadGroup(groups[current.Index], std::move(current.Made), limits, reading,
+                  outcomes[current.Index]);
       }
     } catch (...) {
       std::lock_guard lock(failureMutex);

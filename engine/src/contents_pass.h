@@ -1,12 +1,16 @@
 // The contents criterion of a search grouped after its walk, in one read of each file: the
 // files of each group of equal folded name and size are read side by side, and the same bytes
 // give every file's CRC-32 and the sets of files of identical contents (ProveSameContents with
-// checksums). Each group is a piece of work of its own, so two threads share the groups.
+// checksums). Each group is a piece of work of its own, so two threads share the groups. Each
+// thread prepares the files of the groups it reads next (opens them and has the system fetch
+// their bytes) while it reads the group before them, so that a disk is kept busy.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,15 @@ class ContentsPass {
   Sets Run(const std::vector<Group>& groups, ProofFileSource& source, std::size_t threads,
            const Reading& reading = {});
 
+  // Files each reading thread keeps open ahead of their reading, at most; fewer when the
+  // process has few descriptors left. The files of a group beyond them are advised and closed
+  // again. Besides, a thread prepares no further group once the groups it has prepared hold
+  // `bytes` (it always prepares the group it reads next).
+  void LimitPreparedAhead(std::size_t files, std::uint64_t bytes) {
+    mostPreparedAhead_ = files;
+    mostBytesAhead_ = bytes;
+  }
+
   void ResetCounts() { counts_ = {}; }
   const Counts& Counted() const { return counts_; }
   // "zwilscan::Contents: G groups, F files, X failed, S sets" (", stopped" after a stop).
@@ -56,12 +69,26 @@ class ContentsPass {
     std::vector<std::string> Paths;
     bool Done = false;
   };
-  void ReadGroup(const Group& group, ProofFileSource& source, const ProofLimits& limits,
-                 const Reading& reading, Outcome& outcome) const;
+  using Files = std::vector<std::unique_ptr<ProofFile>>;
+  // A group claimed by a thread, its files made and prepared.
+  struct Prepared {
+    std::size_t Index = 0;
+    Files Made;
+    std::size_t KeptOpen = 0;  // files prepared and left open
+    std::uint64_t Bytes = 0;   // the bytes of its files
+  };
+  // Makes the files of `group` and prepares them, keeping up to `room` of them open; `room`
+  // becomes 0 when the process runs out of descriptors.
+  static Prepared Prepare(std::size_t index, const Group& group, ProofFileSource& source,
+                          std::size_t& room, Outcome& outcome);
+  void ReadGroup(const Group& group, Files files, const ProofLimits& limits, const Reading& reading,
+                 Outcome& outcome) const;
 
   const std::atomic<bool>& stop_;
   ProblemList& problems_;
   Counts counts_;
+  std::size_t mostPreparedAhead_ = 128;
+  std::uint64_t mostBytesAhead_ = std::uint64_t{64} << 20;
 };
 
 }  // namespace zwil
