@@ -1,15 +1,19 @@
 // Saving the results from the File menu: every loaded file with its set, in the list's order,
 // to the file chosen in the save dialog; a file that cannot be written is reported.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "MainForm.h"
 #include "result_window.h"
@@ -202,6 +206,26 @@ class ResultExportTest : public QObject {
     QCOMPARE(window_->messages.shown.size(), 1u);
     QVERIFY(LogLines().empty());
     QCOMPARE(QDir(files_->path()).entryList(QDir::Files), QStringList());
+  }
+
+  // The window's own save dialog: a name typed without an extension gets the form's.
+  void theSaveDialogAddsTheFormsExtension() {
+    zwil::FileDialogFileNameChooser chooser;
+    const QString directory = files_->path();
+    for (const auto& [typed, expected] :
+         {std::pair{"saved", "saved.csv"}, std::pair{"saved.csv", "saved.csv"},
+          std::pair{"saved.txt", "saved.txt"}}) {
+      QTimer::singleShot(0, [typed = QString(typed)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();  // as the save button does
+      });
+      const auto chosen =
+          chooser.ChooseSaveFile(nullptr, Utf8("検索結果をCSVで保存"), directory, "CSV (*.csv)");
+      QVERIFY(chosen.has_value());
+      QCOMPARE(*chosen, directory + "/" + expected);
+    }
   }
 };
 
