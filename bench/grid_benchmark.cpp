@@ -34,8 +34,11 @@
 #include "MainForm.h"
 #include "message_dialog.h"
 #include "result_grid_model.h"
+#include "wheel_event.h"
 
 namespace {
+
+using zwil::bench::Wheel;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,13 +93,6 @@ std::vector<DuplicatedFileInfo> MakeRecords(int count, const QString& real_direc
     }
   }
   return records;
-}
-
-void Wheel(QWidget* viewport, int delta) {
-  const QPointF centre = QRectF(viewport->rect()).center();
-  QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(viewport, &event);
 }
 
 }  // namespace

@@ -30,8 +30,11 @@
 #include "MainForm.h"
 #include "directory_chooser.h"
 #include "result_grid_model.h"
+#include "wheel_event.h"
 
 namespace {
+
+using zwil::bench::Wheel;
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,13 +69,6 @@ class OneDirectory : public zwil::DirectoryChooser {
  private:
   QString directory_;
 };
-
-void Wheel(QWidget* viewport, int delta) {
-  const QPointF centre = QRectF(viewport->rect()).center();
-  QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(viewport, &event);
-}
 
 }  // namespace
 
