@@ -118,11 +118,11 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
   // Each group: the size of its files and the kind of each file's contents (files of one kind
   // are identical; the kinds differ in their last byte only, so each file is read to its end).
   // The third group holds more files than are kept open ahead, in blocks of several reads.
-  struct GroupSpec {
+  struct GroupShape {
     std::size_t Size;
     std::string Kinds;
   };
-  const std::vector<GroupSpec> specs = {
+  const std::vector<GroupShape> shapes = {
       {5000, "aa"},   {5000, "aba"}, {std::size_t{3} << 20, "aaaaab"},
       {100, "ab"},    {1000, "aa"},  {1, "aa"},
       {1000, "abab"}, {2000, "aa"},  {7, "aa"},
@@ -135,11 +135,11 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
     Fixture fixture;
     std::map<std::string, std::string> contentsOf;
     std::map<std::string, std::size_t> groupOf;
-    for (std::size_t g = 0; g < specs.size(); ++g) {
-      for (std::size_t f = 0; f < specs[g].Kinds.size(); ++f) {
+    for (std::size_t g = 0; g < shapes.size(); ++g) {
+      for (std::size_t f = 0; f < shapes[g].Kinds.size(); ++f) {
         fixture.Directories.push_back("/g" + std::to_string(g) + "/" + std::to_string(f));
-        std::string contents(specs[g].Size, static_cast<char>('0' + g));
-        contents.back() = specs[g].Kinds[f];
+        std::string contents(shapes[g].Size, static_cast<char>('0' + g));
+        contents.back() = shapes[g].Kinds[f];
         const std::string path = fixture.Directories.back() + "/x.bin";
         files.Add(path, contents);
         contentsOf[path] = contents;
@@ -148,13 +148,13 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
     }
     fixture.Entries.resize(fixture.Directories.size());
     std::size_t next = 0;
-    for (std::size_t g = 0; g < specs.size(); ++g) {
+    for (std::size_t g = 0; g < shapes.size(); ++g) {
       ContentsPass::Group& group = fixture.Groups.emplace_back();
-      for (std::size_t f = 0; f < specs[g].Kinds.size(); ++f, ++next) {
+      for (std::size_t f = 0; f < shapes[g].Kinds.size(); ++f, ++next) {
         FileEntry& entry = fixture.Entries[next];
         entry.FileName = entry.FoldedName = "x.bin";
         entry.Directory = fixture.Directories[next].c_str();
-        entry.Size = static_cast<std::int64_t>(specs[g].Size);
+        entry.Size = static_cast<std::int64_t>(shapes[g].Size);
         group.push_back(&entry);
       }
     }
@@ -167,11 +167,11 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
 
     // The right sets and checksums.
     ContentsPass::Sets expected;
-    for (std::size_t g = 0; g < specs.size(); ++g) {
+    for (std::size_t g = 0; g < shapes.size(); ++g) {
       for (const char kind : {'a', 'b'}) {
         std::vector<const FileEntry*> set;
-        for (std::size_t f = 0; f < specs[g].Kinds.size(); ++f) {
-          if (specs[g].Kinds[f] == kind) set.push_back(fixture.Groups[g][f]);
+        for (std::size_t f = 0; f < shapes[g].Kinds.size(); ++f) {
+          if (shapes[g].Kinds[f] == kind) set.push_back(fixture.Groups[g][f]);
         }
         if (set.size() >= 2) expected.push_back(set);
       }
@@ -219,7 +219,7 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
     // group before it begins. Held open ahead: at most the limit for the groups coming, and
     // the limit for the group being read, per thread.
     if (threads == 1) {
-      for (std::size_t g = 1; g < specs.size(); ++g) {
+      for (std::size_t g = 1; g < shapes.size(); ++g) {
         std::size_t prepared = events.size(), readBefore = events.size();
         for (const auto& [path, group] : groupOf) {
           if (group == g) prepared = std::min(prepared, firstPrepared[path]);
