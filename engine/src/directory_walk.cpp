@@ -192,12 +192,18 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
                               std::string_view directory) {
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
-  CountFile();
   const std::string_view fullPath = FilePathOf(directory, nameView);
   if (!anyPathLength_ && fullPath.size() >= platform::kMaxPath) {
+    CountFile();
     DebugOutput("zwilscan::File path too long, not taken");
     problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
     return;
+  }
+  // The file is counted and shown as the one being looked at before it is taken in.
+  try {
+    CountAndPublishFile(nameView, fullPath);
+  } catch (...) {
+    DebugOutput("zwilscan::Exception raised by 'callback function call'");
   }
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
     FileEntry entry;
@@ -230,11 +236,6 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
-  }
-  try {
-    PublishCurrentFile(nameView, fullPath);
-  } catch (...) {
-    DebugOutput("zwilscan::Exception raised by 'callback function call'");
   }
 }
 
@@ -270,9 +271,19 @@ void SearchEngine::SetSearchPath(std::string_view pattern) {
 }
 
 void SearchEngine::PublishCurrentFile(std::string_view name, std::string_view fullPath) {
+  std::lock_guard lock(liveRecordsMutex_);
+  WriteCurrentFile(name, fullPath);
+}
+
+void SearchEngine::CountAndPublishFile(std::string_view name, std::string_view fullPath) {
+  std::lock_guard lock(liveRecordsMutex_);
+  ++Progress.FileCount;
+  WriteCurrentFile(name, fullPath);
+}
+
+void SearchEngine::WriteCurrentFile(std::string_view name, std::string_view fullPath) {
   // Only the name and the path are ever written into the record, so its other bytes stay
   // zero; of these two fields only what the last file wrote needs clearing.
-  std::lock_guard lock(liveRecordsMutex_);
   ReplaceField(CurrentResult.FileName, name, publishedNameLength_);
   ReplaceField(CurrentResult.Directory, fullPath, publishedPathLength_);
 }

@@ -152,6 +152,10 @@ class SearchEngine {
   void ReadContentsAfterWalk();
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
+  // One more file walked, which becomes the current file.
+  void CountAndPublishFile(std::string_view name, std::string_view fullPath);
+  // Writes the current file; liveRecordsMutex_ is held.
+  void WriteCurrentFile(std::string_view name, std::string_view fullPath);
   void SetSearchPath(std::string_view pattern);
   void CountFile();
   void JoinFinishedThread();

@@ -310,14 +310,17 @@ std::int32_t ReportFile(std::int32_t, DuplicatedFileInfo* file, SearchInfo*) {
 TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
   // Two trees of equal names and sizes; the incremental kind reports each file of the second
   // tree as it is met, so the callbacks show the walk's order. Large directories flow to the
-  // search thread in several pieces between their subdirectories.
+  // search thread in several pieces between their subdirectories; the long names of "wide"
+  // take several reads of its listing.
   int number = 0;
+  const std::string longTail(200, 'w');
   for (const std::string top : {"one", "two"}) {
     number = 0;
-    for (const std::string sub : {"", "/s1", "/s2", "/s2/deep", "/s3"}) {
+    for (const std::string sub : {"", "/s1", "/s2", "/s2/deep", "/s3", "/wide"}) {
       const int files = sub.empty() ? 700 : 300;
       for (int i = 0; i < files; ++i, ++number) {
-        tree_.File(top + sub + "/n" + std::to_string(number), std::string(number % 7, 'x'));
+        const std::string name = "n" + std::to_string(number) + (sub == "/wide" ? longTail : "");
+        tree_.File(top + sub + "/" + name, std::string(number % 7, 'x'));
       }
     }
   }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 namespace zwil::platform {
 namespace {
@@ -43,6 +45,35 @@ int StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
   return 0;
 }
 
+// The bytes of one read of a listing's entries.
+constexpr std::size_t kListingBufferBytes = 32 * 1024;
+using ListingBuffer = std::unique_ptr<char[]>;
+
+// Buffers for reading listings, kept per thread: a listing takes one for its first read and
+// gives it back when it reads the end, on the same thread, so a walk reuses a few buffers
+// instead of allocating one per directory. A listing closed before its end frees its own.
+class ListingBuffers {
+ public:
+  static ListingBuffer Take() {
+    auto& spare = Spare();
+    if (spare.empty()) return std::make_unique_for_overwrite<char[]>(kListingBufferBytes);
+    ListingBuffer buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
+  }
+  static void GiveBack(ListingBuffer buffer) {
+    constexpr std::size_t kMostSpare = 4;
+    auto& spare = Spare();
+    if (spare.size() < kMostSpare) spare.push_back(std::move(buffer));
+  }
+
+ private:
+  static std::vector<ListingBuffer>& Spare() {
+    thread_local std::vector<ListingBuffer> spare;
+    return spare;
+  }
+};
+
 class PosixDirectoryListing final : public DirectoryListing {
  public:
   PosixDirectoryListing() = default;
@@ -52,7 +83,7 @@ class PosixDirectoryListing final : public DirectoryListing {
 
   bool Open(const char* path);
   bool OpenEntry(const PosixDirectoryListing& parent, const char* name);
-  bool IsOpen() const override { return dir_ != nullptr; }
+  bool IsOpen() const override { return descriptor_ >= 0; }
   DirectoryIdentity Identity() const override { return identity_; }
   bool Next(DirectoryEntry& entry) override;
   int Error() const override { return error_; }
@@ -61,12 +92,18 @@ class PosixDirectoryListing final : public DirectoryListing {
  private:
   // Opens the directory `name` relative to the descriptor `directory`.
   bool OpenAt(int directory, const char* name);
+  // Reads the next entries into the buffer; false at the end of the listing or on an error.
+  bool Refill();
   void Close();
 
-  DIR* dir_ = nullptr;
   int descriptor_ = -1;  // the listing's own, fixed while it is open
   int error_ = 0;
   DirectoryIdentity identity_;
+  // The entries read last, as the system gives them, and where the next one starts.
+  ListingBuffer buffer_;
+  std::size_t filled_ = 0;
+  std::size_t next_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace
@@ -116,34 +153,42 @@ bool PosixDirectoryListing::OpenEntry(const PosixDirectoryListing& parent, const
 bool PosixDirectoryListing::OpenAt(int directory, const char* name) {
   const int fd = ::openat(directory, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return (error_ = errno, false);
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
     error_ = errno;
     ::close(fd);
     return false;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error_ = errno;
-    ::closedir(dir);
-    return false;
-  }
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  dir_ = dir;
   descriptor_ = fd;
   return true;
 }
 
+bool PosixDirectoryListing::Refill() {
+  if (ended_) return false;
+  if (buffer_ == nullptr) buffer_ = ListingBuffers::Take();
+  ssize_t read;
+  do {
+    read = ::getdents64(descriptor_, buffer_.get(), kListingBufferBytes);
+  } while (read < 0 && errno == EINTR);
+  if (read <= 0) {
+    // Zero bytes is the end of the listing; a failure ends it too, and is kept.
+    if (read < 0) error_ = errno;
+    ended_ = true;
+    ListingBuffers::GiveBack(std::move(buffer_));
+    return false;
+  }
+  filled_ = static_cast<std::size_t>(read);
+  next_ = 0;
+  return true;
+}
+
 bool PosixDirectoryListing::Next(DirectoryEntry& entry) {
-  if (dir_ == nullptr) return false;
+  if (descriptor_ < 0) return false;
   for (;;) {
-    // readdir gives null both at the end and on an error; only an error sets errno.
-    errno = 0;
-    const struct dirent* found = ::readdir(dir_);
-    if (found == nullptr) {
-      error_ = errno;
-      return false;
-    }
+    if (next_ == filled_ && !Refill()) return false;
+    const auto* found = reinterpret_cast<const struct dirent64*>(buffer_.get() + next_);
+    next_ += found->d_reclen;
     const char* name = found->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     entry.Name = name;
@@ -183,8 +228,7 @@ int PosixDirectoryListing::ReadAttributes(const char* name, FileAttributeData& d
 }
 
 void PosixDirectoryListing::Close() {
-  if (dir_ != nullptr) ::closedir(dir_);
-  dir_ = nullptr;
+  if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
 }
 
