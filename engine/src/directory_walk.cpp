@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "debug_output.h"
 #include "directory_reader.h"
@@ -172,38 +173,56 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       constexpr std::size_t kPlaceAhead = 8;
       constexpr std::size_t kTextAhead = 4;
       const std::vector<ListedFile>& files = segment.Files;
-      for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string_view directory = walk.Bases[static_cast<std::size_t>(segment.Depth)];
+      // Where taking a file in is quick, the live records change once a segment, as the same
+      // records changed file by file would look to a caller polling them; a callback, or a
+      // checksum that may take long, sees each file counted and shown before its own turn.
+      const bool publishEachFile = Callback != nullptr || ChecksumsDuringWalk();
+      std::string_view lastShown;
+      bool going = true;
+      for (std::size_t i = 0; i < files.size() && going; ++i) {
         if (i + kPlaceAhead < files.size()) {
           entryNames_.PrefetchPlace(segment.NameOf(files[i + kPlaceAhead]));
         }
         if (i + kTextAhead < files.size()) {
           entryNames_.PrefetchStoredText(segment.NameOf(files[i + kTextAhead]));
         }
-        HandleFile(segment, files[i], walk.Bases[static_cast<std::size_t>(segment.Depth)]);
-        if (AbortRequested.load()) return false;
+        if (HandleFile(segment, files[i], directory, publishEachFile)) {
+          lastShown = segment.NameOf(files[i]);
+        }
+        going = !AbortRequested.load();
       }
-      return true;
+      if (!publishEachFile) PublishWalkedFiles(directory, lastShown);
+      return going;
     }
   }
   return true;
 }
 
-void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file,
-                              std::string_view directory) {
+bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file,
+                              std::string_view directory, bool publishNow) {
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
-  const std::string_view fullPath = FilePathOf(directory, nameView);
-  if (!anyPathLength_ && fullPath.size() >= platform::kMaxPath) {
-    CountFile();
+  if (!anyPathLength_ &&
+      DirectoryPartLength(directory) + nameView.size() >= platform::kMaxPath) {
+    if (publishNow) {
+      CountFile();
+    } else {
+      ++unpublishedFiles_;
+    }
     DebugOutput("zwilscan::File path too long, not taken");
     problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
-    return;
+    return false;
   }
-  // The file is counted and shown as the one being looked at before it is taken in.
-  try {
-    CountAndPublishFile(nameView, fullPath);
-  } catch (...) {
-    DebugOutput("zwilscan::Exception raised by 'callback function call'");
+  if (publishNow) {
+    // The file is counted and shown as the one being looked at before it is taken in.
+    try {
+      CountAndPublishFile(nameView, FilePathOf(directory, nameView));
+    } catch (...) {
+      DebugOutput("zwilscan::Exception raised by 'callback function call'");
+    }
+  } else {
+    ++unpublishedFiles_;
   }
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
     FileEntry entry;
@@ -211,7 +230,7 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       entry = MakeFileInfo(directory.data(), nameView);
     } catch (const std::bad_alloc&) {
       DebugOutput("MakeFileInfo returns NULL");
-      return;
+      return true;
     }
     CandidateIndex::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
@@ -229,25 +248,39 @@ void SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
         // Without its size the file cannot be matched by size: it is no duplicate.
         taken = CompareMode == 0;
       }
-      if (taken && CompareMode == 2 && !contentsAfterWalk_)
-        firstOfNameAndSize = ComputeChecksumWhereNameAndSizeRepeat(entry, filePath_.c_str());
+      if (taken && ChecksumsDuringWalk()) {
+        firstOfNameAndSize =
+            ComputeChecksumWhereNameAndSizeRepeat(entry, FilePathOf(directory, nameView).data());
+      }
     }
     FileEntry* stored = taken ? InsertFile(entry) : nullptr;
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }
+  return true;
+}
+
+void SearchEngine::PublishWalkedFiles(std::string_view directory, std::string_view name) {
+  const std::string_view fullPath = name.empty() ? name : FilePathOf(directory, name);
+  std::lock_guard lock(liveRecordsMutex_);
+  Progress.FileCount += std::exchange(unpublishedFiles_, 0);
+  if (!name.empty()) WriteCurrentFile(name, fullPath);
 }
 
 std::string_view SearchEngine::FilePathOf(std::string_view directory, std::string_view name) {
+  filePath_.resize(DirectoryPartLength(directory));
+  return filePath_.append(name);
+}
+
+std::size_t SearchEngine::DirectoryPartLength(std::string_view directory) {
   // The files of one directory come one after another: its part of the path is written once.
   if (directory.data() != filePathDirectory_) {
     JoinFilePath(filePath_, directory, "");
     filePathDirectory_ = directory.data();
     filePathDirectoryLength_ = filePath_.size();
   }
-  filePath_.resize(filePathDirectoryLength_);
-  return filePath_.append(name);
+  return filePathDirectoryLength_;
 }
 
 FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view name) {

@@ -128,10 +128,20 @@ class SearchEngine {
   // Takes one segment of the walk into the search; false when the walk must stop.
   bool TakeSegment(const WalkSegment& segment);
   // `directory` is the stored path of the file's directory (zero-terminated).
-  void HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory);
+  // Takes one file in. With `publishNow` it is counted and shown as the current file at once;
+  // otherwise it is left for PublishWalkedFiles. False when its path is too long to be taken.
+  bool HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory,
+                  bool publishNow);
+  // Counts the files walked since the last publication and shows `name` of `directory` (when
+  // not empty) as the current file.
+  void PublishWalkedFiles(std::string_view directory, std::string_view name);
   FileEntry MakeFileInfo(const char* directory, std::string_view name);
   // The full path of the file `name` of `directory` (a stored directory path), in filePath_.
   std::string_view FilePathOf(std::string_view directory, std::string_view name);
+  // The length of that path up to the name.
+  std::size_t DirectoryPartLength(std::string_view directory);
+  // Whether the walk reads files for their checksums as it meets them.
+  bool ChecksumsDuringWalk() const { return CompareMode == 2 && !contentsAfterWalk_; }
   // The stages after the walk, wired.
   // Contents criterion: checksums the file if another of its folded name and size came before
   // it (and that one too, once). Returns the place where the first file of its name and size
@@ -197,6 +207,8 @@ class SearchEngine {
   std::string filePath_;
   const char* filePathDirectory_ = nullptr;
   std::size_t filePathDirectoryLength_ = 0;
+  // Files walked and not yet counted in Progress.
+  std::uint32_t unpublishedFiles_ = 0;
   // The pattern of the directory entered last, for the progress record.
   std::string patternPath_;
   // The folded name of the file being taken in; its storage serves every file of the walk.

@@ -24,7 +24,7 @@ struct ListedFile {
 
 struct WalkSegment {
   enum class Kind {
-    EnterDirectory,  // a directory is entered: its path is Texts; Listing is set if it is listed
+    EnterDirectory,  // a directory is entered: its path is Texts
     Files,           // files of the directory entered last at this depth, in listing order
     PathTooLong,     // a directory (Texts) too long or too deep: it is not entered
     Problem,         // the directory Texts, entered last at this depth, was not listed whole
