@@ -203,8 +203,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
                               std::string_view directory, bool publishNow) {
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
-  if (!anyPathLength_ &&
-      DirectoryPartLength(directory) + nameView.size() >= platform::kMaxPath) {
+  if (!anyPathLength_ && DirectoryPartLength(directory) + nameView.size() >= platform::kMaxPath) {
     if (publishNow) {
       CountFile();
     } else {
