@@ -140,7 +140,10 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
   auto parentFiles = std::move(files_);
   files_ = take_();
   files_->Reset(WalkSegment::Kind::Files, depth);
-  files_->Listing = listing;
+  // The search thread reads attributes through the listing of the segments it takes; without
+  // attributes they need none, and this thread closes the listing as soon as it has walked the
+  // directory.
+  if (readsAttributes_) files_->Listing = listing;
   platform::DirectoryEntry entry;
   std::string child;
   bool going = true;

@@ -36,7 +36,8 @@ struct WalkSegment {
   ProblemKind Failure = ProblemKind::OpenDirectory;
   int Error = 0;
   std::vector<ListedFile> Files;
-  // The open listing the files come from, so that attributes can be read relative to it.
+  // The open listing the files come from, so that attributes can be read relative to it; set
+  // only when the walk reads attributes.
   std::shared_ptr<const platform::DirectoryListing> Listing;
 
   std::string_view Path() const { return Texts; }
