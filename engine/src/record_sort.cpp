@@ -1,6 +1,8 @@
 #include "record_sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "name_table.h"
@@ -19,6 +21,23 @@ bool LessBeyondName(const FileEntry* a, const FileEntry* b) {
 // over the search's memory, so each would otherwise cost a wait for memory.
 constexpr std::size_t kEntryAhead = 16;
 constexpr std::size_t kNameAhead = 8;
+
+// A name's number with its first eight bytes as one number that orders like the bytes.
+struct NameKey {
+  std::uint64_t Leading;
+  std::uint32_t Id;
+};
+
+// The first eight bytes of `name` (zeros past its end), the first the most significant. Two
+// names of different leading numbers order as those numbers; equal numbers settle nothing.
+std::uint64_t LeadingBytes(std::string_view name) {
+  std::uint64_t leading = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    leading <<= 8;
+    if (i < name.size()) leading |= static_cast<unsigned char>(name[i]);
+  }
+  return leading;
+}
 
 }  // namespace
 
@@ -43,14 +62,20 @@ std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries,
   }
   for (const char* name : names) NameTable::SetTag(name, 0);
 
-  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp).
-  std::vector<std::uint32_t> byName(names.size());
-  for (std::uint32_t id = 0; id < byName.size(); ++id) byName[id] = id;
-  std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return NameTable::ViewOf(names[a]) < NameTable::ViewOf(names[b]);
+  // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp). Most
+  // comparisons are settled by the first eight bytes, kept beside each name's number, so that
+  // the texts themselves are read only where those are alike.
+  std::vector<NameKey> byName(names.size());
+  for (std::uint32_t id = 0; id < byName.size(); ++id) {
+    if (id + kNameAhead < byName.size()) NameTable::Prefetch(names[id + kNameAhead]);
+    byName[id] = {LeadingBytes(NameTable::ViewOf(names[id])), id};
+  }
+  std::sort(byName.begin(), byName.end(), [&](const NameKey& a, const NameKey& b) {
+    if (a.Leading != b.Leading) return a.Leading < b.Leading;
+    return NameTable::ViewOf(names[a.Id]) < NameTable::ViewOf(names[b.Id]);
   });
   std::vector<std::uint32_t> rankOf(names.size());
-  for (std::uint32_t rank = 0; rank < byName.size(); ++rank) rankOf[byName[rank]] = rank;
+  for (std::uint32_t rank = 0; rank < byName.size(); ++rank) rankOf[byName[rank].Id] = rank;
 
   // Place the entries by rank, in their present order within a rank.
   std::vector<std::size_t> next(names.size() + 1, 0);
