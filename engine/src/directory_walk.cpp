@@ -93,6 +93,7 @@ void SearchEngine::ThreadFileSearch() {
 
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
+  unpublishedFiles_ = 0;
   // Directory paths of an earlier search may have been stored at the same addresses.
   filePathDirectory_ = nullptr;
   const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
