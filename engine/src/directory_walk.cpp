@@ -176,8 +176,9 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       const std::vector<ListedFile>& files = segment.Files;
       const std::string_view directory = walk.Bases[static_cast<std::size_t>(segment.Depth)];
       // Where taking a file in is quick, the live records change once a segment, as the same
-      // records changed file by file would look to a caller polling them; a callback, or a
-      // checksum that may take long, sees each file counted and shown before its own turn.
+      // records changed file by file would look to a caller polling them. With a callback, or
+      // a checksum that may take long, each file is counted before it is taken in and shown
+      // after.
       const bool publishEachFile = Callback != nullptr || ChecksumsDuringWalk();
       std::string_view lastShown;
       bool going = true;
@@ -204,25 +205,15 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
                               std::string_view directory, bool publishNow) {
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
+  if (publishNow) {
+    CountFile();
+  } else {
+    ++unpublishedFiles_;
+  }
   if (!anyPathLength_ && DirectoryPartLength(directory) + nameView.size() >= platform::kMaxPath) {
-    if (publishNow) {
-      CountFile();
-    } else {
-      ++unpublishedFiles_;
-    }
     DebugOutput("zwilscan::File path too long, not taken");
     problems_.Add(ProblemKind::PathTooLong, ENAMETOOLONG, directory, nameView);
     return false;
-  }
-  if (publishNow) {
-    // The file is counted and shown as the one being looked at before it is taken in.
-    try {
-      CountAndPublishFile(nameView, FilePathOf(directory, nameView));
-    } catch (...) {
-      DebugOutput("zwilscan::Exception raised by 'callback function call'");
-    }
-  } else {
-    ++unpublishedFiles_;
   }
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
     FileEntry entry;
@@ -230,7 +221,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       entry = MakeFileInfo(directory.data(), nameView);
     } catch (const std::bad_alloc&) {
       DebugOutput("MakeFileInfo returns NULL");
-      return true;
+      return false;
     }
     CandidateIndex::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
@@ -257,6 +248,13 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
+  }
+  if (publishNow) {
+    try {
+      PublishCurrentFile(nameView, FilePathOf(directory, nameView));
+    } catch (...) {
+      DebugOutput("zwilscan::Exception raised by 'callback function call'");
+    }
   }
   return true;
 }
@@ -305,12 +303,6 @@ void SearchEngine::SetSearchPath(std::string_view pattern) {
 
 void SearchEngine::PublishCurrentFile(std::string_view name, std::string_view fullPath) {
   std::lock_guard lock(liveRecordsMutex_);
-  WriteCurrentFile(name, fullPath);
-}
-
-void SearchEngine::CountAndPublishFile(std::string_view name, std::string_view fullPath) {
-  std::lock_guard lock(liveRecordsMutex_);
-  ++Progress.FileCount;
   WriteCurrentFile(name, fullPath);
 }
 

@@ -128,8 +128,9 @@ class SearchEngine {
   // Takes one segment of the walk into the search; false when the walk must stop.
   bool TakeSegment(const WalkSegment& segment);
   // `directory` is the stored path of the file's directory (zero-terminated).
-  // Takes one file in. With `publishNow` it is counted and shown as the current file at once;
-  // otherwise it is left for PublishWalkedFiles. False when its path is too long to be taken.
+  // Takes one file in. With `publishNow` it is counted first and shown as the current file
+  // last; otherwise both are left for PublishWalkedFiles. False when it is not shown (its path
+  // is too long, or its entry could not be made).
   bool HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory,
                   bool publishNow);
   // Counts the files walked since the last publication and shows `name` of `directory` (when
@@ -162,8 +163,6 @@ class SearchEngine {
   void ReadContentsAfterWalk();
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
-  // One more file walked, which becomes the current file.
-  void CountAndPublishFile(std::string_view name, std::string_view fullPath);
   // Writes the current file; liveRecordsMutex_ is held.
   void WriteCurrentFile(std::string_view name, std::string_view fullPath);
   void SetSearchPath(std::string_view pattern);

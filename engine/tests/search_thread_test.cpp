@@ -232,6 +232,32 @@ TEST_F(SearchThread, DestroyFromInsideTheCallbackIsRefused) {
   EXPECT_EQ(ZwilStartFileSearching(), 0);
 }
 
+// What a callback sees of the live records: the count of files met, and the current file.
+std::vector<std::pair<std::uint32_t, std::string>>* seenInCallback = nullptr;
+
+std::int32_t RecordLiveRecords(std::int32_t, DuplicatedFileInfo*, SearchInfo* info) {
+  DuplicatedFileInfo current{};
+  ZwilGetCurrentSearchResult(&current);
+  seenInCallback->emplace_back(info->FileCount, current.Directory);
+  return 0;
+}
+
+TEST_F(SearchThread, ACallbackSeesItsFileCountedAndTheFileBeforeItShown) {
+  // Roots in order, so that a/x.txt is met first and b/x.txt second, when the pair is reported.
+  tree_.File("a/x.txt");
+  tree_.File("b/x.txt");
+  std::vector<std::pair<std::uint32_t, std::string>> seen;
+  seenInCallback = &seen;
+  RunSearch(
+      {.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = RecordLiveRecords});
+  seenInCallback = nullptr;
+  const std::pair<std::uint32_t, std::string> expected{2u, tree_.Path("a/x.txt")};
+  EXPECT_THAT(seen, ::testing::ElementsAre(expected, expected));
+  DuplicatedFileInfo current{};
+  ZwilGetCurrentSearchResult(&current);
+  EXPECT_STREQ(current.Directory, tree_.Path("b/x.txt").c_str());
+}
+
 TEST_F(SearchThread, SeveralThreadsDestroyAndQueryTheEngineAtOnce) {
   MakeWideTree(tree_, 10, 20);
   for (int round = 0; round < 20; ++round) {
