@@ -14,22 +14,21 @@ std::uint32_t HashOf(std::string_view text) {
 }  // namespace
 
 const char* NameTable::Intern(std::string_view text) {
-  // Linear probing in a table at most three quarters full: the probe compares the hash and the
-  // length kept in the place before it looks at any text.
+  // Linear probing in a table at most three quarters full: the probe compares the hash kept in
+  // the place before it looks at any text.
   if ((size_ + 1) * 4 > capacity_ * 3) Grow();
   const std::uint32_t hash = HashOf(text);
-  const std::uint32_t length = static_cast<std::uint32_t>(text.size());
   const std::size_t mask = capacity_ - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (slot.Text == nullptr) {
-      slot = {Store(text), hash, length};
+    if (slot.Text == 0) {
+      slot = {hash, Store(text)};
       ++size_;
-      return slot.Text;
+      return TextAt(slot);
     }
-    if (slot.Hash == hash && slot.Length == length &&
-        std::memcmp(slot.Text, text.data(), text.size()) == 0) {
-      return slot.Text;
+    if (slot.Hash == hash) {
+      const char* stored = TextAt(slot);
+      if (ViewOf(stored) == text) return stored;
     }
   }
 }
@@ -41,18 +40,18 @@ void NameTable::PrefetchPlace(std::string_view text) const {
 void NameTable::PrefetchStoredText(std::string_view text) const {
   if (capacity_ == 0) return;
   const Slot& slot = slots_[HashOf(text) & (capacity_ - 1)];
-  if (slot.Text != nullptr) __builtin_prefetch(slot.Text);
+  if (slot.Text != 0) __builtin_prefetch(TextAt(slot));
 }
 
-const char* NameTable::Store(std::string_view text) {
+std::uint32_t NameTable::Store(std::string_view text) {
   static_assert(sizeof(Header) % TextStorage::kAlignment == 0);
-  char* room = storage_.Allocate(sizeof(Header) + text.size() + 1);
+  const auto [room, number] = storage_.AllocateNumbered(sizeof(Header) + text.size() + 1);
   const Header header{0, static_cast<std::uint32_t>(text.size())};
   std::memcpy(room, &header, sizeof header);
   char* copy = room + sizeof header;
   std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
-  return copy;
+  return number;
 }
 
 void NameTable::Grow() {
@@ -62,9 +61,9 @@ void NameTable::Grow() {
   auto* slots = static_cast<Slot*>(block.get());  // zero-filled: every place empty
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < capacity_; ++i) {
-    if (slots_[i].Text == nullptr) continue;
+    if (slots_[i].Text == 0) continue;
     std::size_t place = slots_[i].Hash & mask;
-    while (slots[place].Text != nullptr) place = (place + 1) & mask;
+    while (slots[place].Text != 0) place = (place + 1) & mask;
     slots[place] = slots_[i];
   }
   slotBlock_ = std::move(block);

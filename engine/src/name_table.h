@@ -45,18 +45,21 @@ class NameTable {
     std::uint32_t Tag;
     std::uint32_t Length;
   };
-  // One place of the open-addressing index; an empty place has no text.
+  // One place of the open-addressing index: the text's hash and the number of its header in
+  // the storage, 0 where the place is empty. Eight bytes, so that a large table costs little
+  // memory and a probe reads little of it.
   struct Slot {
-    const char* Text;
     std::uint32_t Hash;
-    std::uint32_t Length;
+    std::uint32_t Text;
   };
+  const char* TextAt(const Slot& slot) const { return storage_.RoomOf(slot.Text) + sizeof(Header); }
   static Header HeaderOf(const char* text) {
     Header header;
     std::memcpy(&header, text - sizeof header, sizeof header);
     return header;
   }
-  const char* Store(std::string_view text);
+  // Stores `text` after its header; returns the header's number.
+  std::uint32_t Store(std::string_view text);
   void Grow();
 
   TextStorage storage_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zwil {
 
@@ -13,7 +14,7 @@ std::string_view TextStorage::Store(std::string_view text) {
 }
 
 char* TextStorage::Allocate(std::size_t bytes) {
-  const std::size_t needed = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  const std::size_t needed = RoundedUp(bytes);
   if (needed > left_) {
     const std::size_t size = std::max(platform::kLargeBlockBytes, needed);
     blocks_.reserve(blocks_.size() + 1);
@@ -26,6 +27,27 @@ char* TextStorage::Allocate(std::size_t bytes) {
   next_ += needed;
   left_ -= needed;
   return room;
+}
+
+TextStorage::NumberedRoom TextStorage::AllocateNumbered(std::size_t bytes) {
+  const std::size_t needed = std::max(RoundedUp(bytes), kAlignment);
+  if (needed > platform::kLargeBlockBytes) throw std::bad_alloc();
+  // A number holds the block's index and the room's offset in the block, so the room must lie
+  // within the block's first kLargeBlockBytes (only a block made for one long text is larger),
+  // and a new block must leave its index a number.
+  const bool fitsLastBlock =
+      needed <= left_ &&
+      static_cast<std::size_t>(next_ - static_cast<char*>(blocks_.back().get())) + needed <=
+          platform::kLargeBlockBytes;
+  if (!fitsLastBlock) {
+    if (blocks_.size() >= kMostNumberedBlocks) throw std::bad_alloc();
+    left_ = 0;
+  }
+  char* room = Allocate(needed);
+  const auto offset = static_cast<std::size_t>(room - static_cast<char*>(blocks_.back().get()));
+  const auto place =
+      static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | (offset / kAlignment));
+  return {room, place + 1};
 }
 
 void TextStorage::Clear() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,21 @@ class TextStorage {
   char* Allocate(std::size_t bytes);
   static constexpr std::size_t kAlignment = 4;
 
+  // Room as Allocate gives it, with a number that finds it again through RoomOf: four bytes
+  // instead of a pointer's eight, for indexes that refer to very many texts. A number is never
+  // 0. Throws std::bad_alloc, also for more than kLargeBlockBytes and when the numbers run out
+  // (past 16 GiB of texts).
+  struct NumberedRoom {
+    char* Room;
+    std::uint32_t Number;
+  };
+  NumberedRoom AllocateNumbered(std::size_t bytes);
+  char* RoomOf(std::uint32_t number) const {
+    const std::uint32_t place = number - 1;
+    return static_cast<char*>(blocks_[place >> kOffsetBits].get()) +
+           std::size_t{place & kOffsetMask} * kAlignment;
+  }
+
   // Releases every stored text.
   void Clear();
 
@@ -31,6 +47,18 @@ class TextStorage {
   std::size_t CapacityBytes() const { return capacity_; }
 
  private:
+  // A number is one more than the block's index above the room's offset in the block, counted
+  // in units of kAlignment.
+  static constexpr unsigned kOffsetBits = 19;
+  static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
+  static_assert(platform::kLargeBlockBytes / kAlignment == std::size_t{1} << kOffsetBits);
+  // The last index is left out, so that no number wraps round to 0.
+  static constexpr std::size_t kMostNumberedBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;
+
+  static std::size_t RoundedUp(std::size_t bytes) {
+    return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  }
+
   std::vector<platform::LargeBlock> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 #include <random>
 #include <string>
 
@@ -57,6 +58,25 @@ TEST(NameTable, EqualTextsShareOneCopy) {
   table.Clear();
   EXPECT_EQ(table.Size(), 0u);
   EXPECT_STREQ(table.Intern("again"), "again");
+}
+
+TEST(NameTable, FindsEveryTextOverManyBlocksAndGrowths) {
+  // Some 10 MB of texts: the storage takes several blocks, and the index grows several times.
+  NameTable table;
+  std::vector<const char*> stored;
+  const auto text = [](int i) { return "name-" + std::to_string(i) + std::string(i % 40, 'x'); };
+  constexpr int kTexts = 300000;
+  for (int i = 0; i < kTexts; ++i) stored.push_back(table.Intern(text(i)));
+  EXPECT_EQ(table.Size(), std::size_t{kTexts});
+  for (int i = 0; i < kTexts; i += 7) {
+    ASSERT_EQ(table.Intern(text(i)), stored[i]) << i;
+    ASSERT_EQ(NameTable::ViewOf(stored[i]), text(i));
+  }
+  EXPECT_EQ(table.Size(), std::size_t{kTexts});
+  // A text too long for one block is refused, and the table goes on as it was.
+  EXPECT_THROW(table.Intern(std::string(3 << 20, 'y')), std::bad_alloc);
+  EXPECT_EQ(table.Intern(text(kTexts - 1)), stored.back());
+  EXPECT_STREQ(table.Intern("after"), "after");
 }
 
 }  // namespace
