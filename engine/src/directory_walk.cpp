@@ -225,13 +225,15 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     }
     CandidateIndex::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
+    FileTimes times;
+    bool timesRead = false;
     if (GatherDetails != 0 || CompareMode != 0) {
       platform::FileAttributeData attributes;
       const int error = file.AttributesRead ? (attributes = file.Attributes, file.AttributesError)
                                             : segment.Listing->ReadAttributes(name, attributes);
       if (error == 0) {
-        entry.Times = {attributes.CreationTime, attributes.LastAccessTime,
-                       attributes.LastWriteTime};
+        times = {attributes.CreationTime, attributes.LastAccessTime, attributes.LastWriteTime};
+        timesRead = true;
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
       } else {
@@ -244,7 +246,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
             ComputeChecksumWhereNameAndSizeRepeat(entry, FilePathOf(directory, nameView).data());
       }
     }
-    FileEntry* stored = taken ? InsertFile(entry) : nullptr;
+    FileEntry* stored = taken ? InsertFile(entry, timesRead ? &times : nullptr) : nullptr;
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;

@@ -1,8 +1,10 @@
 // Storage for the file entries of a search: entries never move once stored, so buckets,
-// results and indexes refer to them by address, and growth copies nothing.
+// results and indexes refer to them by address, and growth copies nothing. The times of the
+// entries that have them are kept beside, out of the entries' way.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "file_entry.h"
@@ -16,15 +18,25 @@ class EntryStore {
   EntryStore(const EntryStore&) = delete;
   EntryStore& operator=(const EntryStore&) = delete;
 
-  // Stores a copy of `entry`; throws std::bad_alloc.
-  FileEntry* Add(const FileEntry& entry);
+  // Stores a copy of `entry`, and `times` with it where given; throws std::bad_alloc.
+  FileEntry* Add(const FileEntry& entry, const FileTimes* times = nullptr);
+  // The times stored with an entry; all zero for an entry stored without.
+  static FileTimes TimesOf(const FileEntry& entry);
   void Clear();
   std::size_t Size() const { return size_; }
 
  private:
-  static constexpr std::size_t kChunkEntries = platform::kLargeBlockBytes / sizeof(FileEntry);
+  // Each chunk is one large block, which starts on a kLargeBlockBytes boundary. Its first
+  // place holds a header, so that an entry finds its chunk from its own address, and the
+  // chunk its table of times; a chunk has such a table once one of its entries has times.
+  struct ChunkHeader {
+    FileTimes* Times = nullptr;
+  };
+  static_assert(sizeof(ChunkHeader) <= sizeof(FileEntry));
+  static constexpr std::size_t kChunkEntries = platform::kLargeBlockBytes / sizeof(FileEntry) - 1;
 
   std::vector<platform::LargeBlock> chunks_;
+  std::vector<std::unique_ptr<FileTimes[]>> times_;
   FileEntry* next_ = nullptr;
   std::size_t size_ = 0;
 };

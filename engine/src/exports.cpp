@@ -113,9 +113,10 @@ void FillRecord(const zwil::SearchEngine::SetRecord& found, const RecordTexts& t
   filled.StructSize = std::min<std::uint32_t>(recordSize, sizeof filled);
   filled.SetNumber = found.SetNumber;
   filled.Size = entry.Size;
-  filled.CreationTime = entry.Times.CreationTime;
-  filled.LastWriteTime = entry.Times.LastWriteTime;
-  filled.LastAccessTime = entry.Times.LastAccessTime;
+  const zwil::FileTimes times = zwil::EntryStore::TimesOf(entry);
+  filled.CreationTime = times.CreationTime;
+  filled.LastWriteTime = times.LastWriteTime;
+  filled.LastAccessTime = times.LastAccessTime;
   filled.NameLength = static_cast<std::uint32_t>(texts.Parts[0].second);
   filled.FoldedNameLength = static_cast<std::uint32_t>(texts.Parts[1].second);
   filled.DirectoryLength = static_cast<std::uint32_t>(texts.Parts[2].second);

@@ -17,7 +17,8 @@ struct FileTimes {
 
 // One file. The texts are zero-terminated and owned elsewhere: the names by the search's name
 // table (equal names share one text), the directory by the engine's directory pool. Kept
-// small, since a search holds one per file.
+// small, since a search holds one per file: its times, which most searches do not read, are
+// kept apart by the entry store (EntryStore::TimesOf).
 struct FileEntry {
   const char* FileName = nullptr;    // the name as listed
   const char* FoldedName = nullptr;  // the grouping key; may share FileName's text
@@ -25,7 +26,7 @@ struct FileEntry {
   std::int64_t Size = 0;             // 0 when the attributes were not read
   std::uint32_t Crc = 0;             // CRC-32 of the contents; 0 unless computed
   bool ChecksumFailed = false;       // the contents could not be read whole: never a duplicate
-  FileTimes Times;                   // all zero unless read
+  bool TimesKept = false;            // the entry store keeps times for this entry
 };
 
 // Folded names compared as unsigned bytes up to their terminator.

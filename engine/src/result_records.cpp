@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "entry_store.h"
 #include "file_size_text.h"
 #include "file_time_text.h"
 
@@ -65,9 +66,10 @@ void RecordBuilder::BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileE
   CopyWholeText(out.Directory, entry.Directory);
   // One offset for the three times, so that they agree even across a change of the offset.
   const std::int64_t offset = UtcOffsetNow();
-  FormatTime(creation_, entry.Times.CreationTime, offset, out.CreationTimeText);
-  FormatTime(lastWrite_, entry.Times.LastWriteTime, offset, out.LastWriteTimeText);
-  FormatTime(lastAccess_, entry.Times.LastAccessTime, offset, out.LastAccessTimeText);
+  const FileTimes times = EntryStore::TimesOf(entry);
+  FormatTime(creation_, times.CreationTime, offset, out.CreationTimeText);
+  FormatTime(lastWrite_, times.LastWriteTime, offset, out.LastWriteTimeText);
+  FormatTime(lastAccess_, times.LastAccessTime, offset, out.LastAccessTimeText);
   const auto size = static_cast<std::uint64_t>(entry.Size);
   FormatSize(size, out.SizeText);
   out.SizeLow = static_cast<std::uint32_t>(size & 0xFFFFFFFFu);

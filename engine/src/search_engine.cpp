@@ -140,9 +140,9 @@ void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
   grouping_.Rekey(oldKey, waiting);
 }
 
-FileEntry* SearchEngine::InsertFile(const FileEntry& entry) {
+FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileTimes* times) {
   if (!grouping_.Groups()) return nullptr;
-  FileEntry* stored = entries_.Add(entry);
+  FileEntry* stored = entries_.Add(entry, times);
   const DuplicateGrouping::Revealed revealed = grouping_.Add(stored, results_.Entries());
   if (revealed.GroupFirst != nullptr) {
     AppendResult(*revealed.GroupFirst);

@@ -150,9 +150,9 @@ class SearchEngine {
   CandidateIndex::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
                                                                  const char* fullPath);
   void ChecksumWaitingFile(FileEntry& waiting);
-  // Stores the entry and hands it to the grouping; returns the stored entry, or nullptr in a
-  // kind that groups nothing.
-  FileEntry* InsertFile(const FileEntry& entry);
+  // Stores the entry, with its times where they were read, and hands it to the grouping;
+  // returns the stored entry, or nullptr in a kind that groups nothing.
+  FileEntry* InsertFile(const FileEntry& entry, const FileTimes* times);
   void GroupDuplicates();
   void AppendResult(const FileEntry& entry);
   // Fills the numbered sets from the results; proves them under the contents criterion.

@@ -17,7 +17,8 @@ struct LargeBlockRelease {
 };
 using LargeBlock = std::unique_ptr<void, LargeBlockRelease>;
 
-// A zero-filled block of at least `bytes` bytes; throws std::bad_alloc.
+// A zero-filled block of at least `bytes` bytes, starting on a kLargeBlockBytes boundary;
+// throws std::bad_alloc.
 LargeBlock AllocateLargeBlock(std::size_t bytes);
 
 }  // namespace zwil::platform
