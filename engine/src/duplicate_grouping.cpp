@@ -75,7 +75,7 @@ DuplicateGrouping::Revealed DuplicateGrouping::AddIncrementally(FileEntry* entry
 }
 
 void DuplicateGrouping::GroupBuckets(std::size_t first, std::size_t last, Results& results,
-                                     std::size_t& groups,
+                                     std::vector<std::uint32_t>& sizes,
                                      const std::function<void(std::size_t added)>& grouped) {
   for (std::size_t b = first; b < last; ++b) {
     std::vector<FileEntry*>& bucket = buckets_[b];
@@ -89,9 +89,10 @@ void DuplicateGrouping::GroupBuckets(std::size_t first, std::size_t last, Result
         if (noGroupOpen) {
           results.push_back(bucket[i - 1]);
           noGroupOpen = false;
-          ++groups;
+          sizes.push_back(1);
         }
         results.push_back(bucket[i]);
+        ++sizes.back();
       } else {
         noGroupOpen = true;
       }
@@ -112,24 +113,24 @@ void DuplicateGrouping::GroupAfterWalk(Results& results,
     half += buckets_[split].size();
   }
   Results firstResults;
-  std::size_t firstGroups = 0;
+  std::vector<std::uint32_t> firstSizes;
   std::exception_ptr helperFault;
   std::thread helper;
   try {
     helper = std::thread([&] {
       try {
-        GroupBuckets(0, split, firstResults, firstGroups, grouped);
+        GroupBuckets(0, split, firstResults, firstSizes, grouped);
       } catch (...) {
         helperFault = std::current_exception();
       }
     });
   } catch (const std::system_error&) {
-    GroupBuckets(0, split, firstResults, firstGroups, grouped);
+    GroupBuckets(0, split, firstResults, firstSizes, grouped);
   }
   Results lastResults;
-  std::size_t lastGroups = 0;
+  std::vector<std::uint32_t> lastSizes;
   try {
-    GroupBuckets(split, buckets_.size(), lastResults, lastGroups, grouped);
+    GroupBuckets(split, buckets_.size(), lastResults, lastSizes, grouped);
   } catch (...) {
     if (helper.joinable()) helper.join();
     throw;
@@ -138,11 +139,15 @@ void DuplicateGrouping::GroupAfterWalk(Results& results,
   if (helperFault) std::rethrow_exception(helperFault);
   results.insert(results.end(), firstResults.begin(), firstResults.end());
   results.insert(results.end(), lastResults.begin(), lastResults.end());
-  counts_.Groups += firstGroups + lastGroups;
+  counts_.Groups += firstSizes.size() + lastSizes.size();
   counts_.Duplicates += firstResults.size() + lastResults.size();
+  groupSizes_.clear();
   // The buckets are visited in order of their first byte, so the results are sorted already,
   // unless an earlier run of this search left results of its own.
-  if (earlierResults && !std::is_sorted(results.begin(), results.end(), RecordPointerLess)) {
+  if (!earlierResults) {
+    groupSizes_.swap(firstSizes);
+    groupSizes_.insert(groupSizes_.end(), lastSizes.begin(), lastSizes.end());
+  } else if (!std::is_sorted(results.begin(), results.end(), RecordPointerLess)) {
     std::stable_sort(results.begin(), results.end(), RecordPointerLess);
   }
   resultsIndexed_ = 0;
@@ -190,6 +195,7 @@ DuplicateGrouping::Sets DuplicateGrouping::SetsOf(const Results& results) const 
 
 void DuplicateGrouping::Clear() {
   for (auto& bucket : buckets_) std::vector<FileEntry*>().swap(bucket);
+  std::vector<std::uint32_t>().swap(groupSizes_);
   differBeyondName_ = false;
   incrementalGroups_.clear();
   incrementallyIndexed_.fill(0);

@@ -73,6 +73,9 @@ class DuplicateGrouping {
   // share the buckets; each calls `grouped` with the number of files it added, bucket by
   // bucket, so that a caller can show the count grow.
   void GroupAfterWalk(Results& results, const std::function<void(std::size_t added)>& grouped);
+  // The number of files of each group the last GroupAfterWalk added, in the order of the
+  // results, when those groups are all the results there are; else empty.
+  const std::vector<std::uint32_t>& GroupSizes() const { return groupSizes_; }
 
   // The duplicate sets of `results` (which this grouping made): under kAfterWalk each run of
   // files that group together; under kIncremental each group's files gathered, the groups in
@@ -113,8 +116,10 @@ class DuplicateGrouping {
   }
   Revealed AddIncrementally(FileEntry* entry, const Results& results);
   void CatchUpIncrementalIndex(std::uint8_t bucket, const Results& results);
-  // Groups the buckets [first, last) into `results`; counts the groups into `groups`.
-  void GroupBuckets(std::size_t first, std::size_t last, Results& results, std::size_t& groups,
+  // Groups the buckets [first, last) into `results`; the number of files of each group goes
+  // into `sizes`.
+  void GroupBuckets(std::size_t first, std::size_t last, Results& results,
+                    std::vector<std::uint32_t>& sizes,
                     const std::function<void(std::size_t added)>& grouped);
 
   std::int32_t kind_ = kIncremental;
@@ -128,6 +133,7 @@ class DuplicateGrouping {
   std::array<std::size_t, 256> incrementallyIndexed_{};
   std::size_t resultsIndexed_ = 0;
   std::size_t incrementalMet_ = 0;
+  std::vector<std::uint32_t> groupSizes_;
   Counts counts_;
 };
 

@@ -17,6 +17,20 @@ bool ResultSet::Next(DuplicatedFileInfo& out) {
   return true;
 }
 
+bool ResultSet::NumberSetsOfSizes(const std::vector<std::uint32_t>& sizes) {
+  ClearSets();
+  std::size_t total = 0;
+  for (const std::uint32_t size : sizes) total += size;
+  if (total != entries_.size()) return false;
+  setRecords_.reserve(total);
+  std::size_t next = 0;
+  for (const std::uint32_t size : sizes) {
+    ++setCount_;
+    for (std::uint32_t i = 0; i < size; ++i) setRecords_.push_back({entries_[next++], setCount_});
+  }
+  return true;
+}
+
 void ResultSet::NumberSets(const Sets& sets) {
   ClearSets();
   std::size_t total = 0;

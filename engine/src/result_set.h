@@ -46,6 +46,9 @@ class ResultSet {
   // Numbers the results as sets: a new set begins where `startsSet(previous, entry)` says so.
   template <typename StartsSet>
   void NumberRuns(StartsSet startsSet);
+  // Numbers the results as sets of `sizes` files each, in order; false, numbering nothing,
+  // where the sizes do not add up to the results.
+  bool NumberSetsOfSizes(const std::vector<std::uint32_t>& sizes);
   // Numbers `sets` in their order, replacing the set records.
   void NumberSets(const Sets& sets);
   void ClearSets();

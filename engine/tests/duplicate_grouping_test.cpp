@@ -81,10 +81,18 @@ TEST_F(DuplicateGroupingTest, AfterTheWalkEachCriterionGroupsInRecordOrder) {
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(counted, results.size());
     EXPECT_EQ(grouping_.SetsOf(results), c.sets);
+    std::vector<std::uint32_t> sizes;
+    for (const auto& set : c.sets) sizes.push_back(static_cast<std::uint32_t>(set.size()));
+    EXPECT_EQ(grouping_.GroupSizes(), sizes);
     EXPECT_EQ(grouping_.Counted().Groups, c.sets.size());
     EXPECT_EQ(grouping_.Counted().Duplicates, c.results.size());
   }
   EXPECT_EQ(grouping_.DebugLine(), "zwilscan::Grouping: 8 files, 2 groups, 4 duplicates");
+  // Grouped onto results left by an earlier run, the groups are not all the results.
+  Results earlier = {a10};
+  grouping_.GroupAfterWalk(earlier, [](std::size_t) {});
+  EXPECT_EQ(earlier.size(), 5u);
+  EXPECT_TRUE(grouping_.GroupSizes().empty());
 }
 
 TEST_F(DuplicateGroupingTest, IncrementallyAGroupIsReportedWhenItsSecondFileArrives) {

@@ -64,6 +64,13 @@ TEST(ResultSet, SetsAreNumberedFromOne) {
                                                 IsSetRecord(&a3, 2), IsSetRecord(&b1, 3)));
   EXPECT_EQ(results.SetCount(), 3u);
 
+  // Sets of given sizes, which must cover the results exactly.
+  EXPECT_FALSE(results.NumberSetsOfSizes({2, 1}));
+  EXPECT_THAT(results.SetRecords(), IsEmpty());
+  EXPECT_TRUE(results.NumberSetsOfSizes({3, 1}));
+  EXPECT_THAT(results.SetRecords(), ElementsAre(IsSetRecord(&a1, 1), IsSetRecord(&a2, 1),
+                                                IsSetRecord(&a3, 1), IsSetRecord(&b1, 2)));
+
   // Given sets replace the numbering; the results stay.
   results.NumberSets({{&b1, &a3}, {&a2, &a1}});
   EXPECT_THAT(results.SetRecords(), ElementsAre(IsSetRecord(&b1, 1), IsSetRecord(&a3, 1),
