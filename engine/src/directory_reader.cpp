@@ -140,9 +140,7 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
   auto parentFiles = std::move(files_);
   files_ = take_();
   files_->Reset(WalkSegment::Kind::Files, depth);
-  // The search thread reads attributes through the listing of the segments it takes; without
-  // attributes they need none, and this thread closes the listing as soon as it has walked the
-  // directory.
+  // The search thread reads attributes through the listing of the segments it takes.
   if (readsAttributes_) files_->Listing = listing;
   platform::DirectoryEntry entry;
   std::string child;
@@ -161,6 +159,11 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
     }
     // Links to files, FIFOs, sockets and devices are neither counted nor grouped.
     if (abortRequested_.load()) going = false;
+  }
+  // Closing a directory costs a system call: without attributes to read, the search thread
+  // takes that on with the directory's last files when it is keeping up.
+  if (!readsAttributes_ && going && !files_->Files.empty() && !searchThreadIsBehind_()) {
+    files_->Listing = listing;
   }
   going = going && EmitFiles();
   // A listing that failed part-way is not complete: the entries after the failure are lost.

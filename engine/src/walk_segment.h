@@ -36,8 +36,9 @@ struct WalkSegment {
   ProblemKind Failure = ProblemKind::OpenDirectory;
   int Error = 0;
   std::vector<ListedFile> Files;
-  // The open listing the files come from, so that attributes can be read relative to it; set
-  // only when the walk reads attributes.
+  // The open listing the files come from, so that attributes can be read relative to it.
+  // Without attributes to read, it comes only with a directory's last files, for the search
+  // thread to close.
   std::shared_ptr<const platform::DirectoryListing> Listing;
 
   std::string_view Path() const { return Texts; }
