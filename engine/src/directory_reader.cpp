@@ -129,14 +129,27 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
   std::shared_ptr<platform::DirectoryListing> listing =
       OpenListing(parent, name, enter->Texts.c_str());
   const int openError = listing->IsOpen() ? 0 : listing->Error();
-  const bool listed = listing->IsOpen() && listed_.insert(listing->Identity()).second;
-  if (!listed) listing.reset();  // a directory listed before is not listed again
+  const bool listed = listing->IsOpen() && listed_->insert(listing->Identity()).second;
+  if (listed) {
+    enter->Listed = true;
+    enter->Identity = listing->Identity();
+  } else {
+    listing.reset();  // a directory listed before is not listed again
+  }
+  if (listed && handsOverLeaves_ && listing->HoldsNoDirectories() && !searchThreadIsBehind_()) {
+    enter->ToList = std::move(listing);
+    return Emit(std::move(enter));
+  }
   if (!Emit(std::move(enter))) return false;
   if (openError != 0 && !abortRequested_.load()) {
     return EmitProblem(depth, ProblemKind::OpenDirectory, openError, path);
   }
   if (!listed) return true;
+  return ListOpened(std::move(listing), path, depth);
+}
 
+bool DirectoryReader::ListOpened(std::shared_ptr<platform::DirectoryListing> listing,
+                                 std::string_view path, int depth) {
   auto parentFiles = std::move(files_);
   files_ = take_();
   files_->Reset(WalkSegment::Kind::Files, depth);

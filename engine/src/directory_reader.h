@@ -55,11 +55,24 @@ class DirectoryReader {
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
 
- private:
   struct IdentityHash {
     std::size_t operator()(const platform::DirectoryIdentity& id) const;
   };
+  using DirectorySet = std::unordered_set<platform::DirectoryIdentity, IdentityHash>;
 
+  // Hands a directory whose link count says it holds no directories to the search thread, when
+  // that thread keeps up: the directory's EnterDirectory segment carries its open listing, and
+  // the search thread lists it (ListOpened) while this thread walks on. Listing is what costs
+  // most in a walk, and such directories are most of a tree.
+  void HandOverLeaves() { handsOverLeaves_ = true; }
+  // Counts the directories listed in `listed`, shared with the caller, instead of its own.
+  void ShareListed(DirectorySet& listed) { listed_ = &listed; }
+  // Lists `listing`, the open directory `path` at `depth`, whose EnterDirectory segment the
+  // caller has taken; walks its subdirectories as Walk would. False when the walk must stop.
+  bool ListOpened(std::shared_ptr<platform::DirectoryListing> listing, std::string_view path,
+                  int depth);
+
+ private:
   // False when the walk must stop.
   // `parent` and `name` locate the directory relative to its parent's listing, when it has one.
   bool WalkDirectory(std::string_view path, int depth,
@@ -88,10 +101,12 @@ class DirectoryReader {
   bool stopped_ = false;
   // The files of the current directory not yet emitted.
   std::unique_ptr<WalkSegment> files_;
+  bool handsOverLeaves_ = false;
   // Directories listed in this walk: a directory reached a second time (a root listed twice,
   // a root inside another, a link back into the tree) is not listed again, so no file is ever
   // its own duplicate and no link loop is followed forever.
-  std::unordered_set<platform::DirectoryIdentity, IdentityHash> listed_;
+  DirectorySet ownListed_;
+  DirectorySet* listed_ = &ownListed_;
 };
 
 }  // namespace zwil

@@ -99,11 +99,36 @@ void SearchEngine::WalkRoots() {
   const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
   SegmentQueue queue(kQueuedSegments);
   const std::size_t listingBudget = ListingBudget(platform::FreeDescriptorCount());
+  // The directories the reader hands over are listed here, their segments taken at once and
+  // reused.
+  std::vector<std::unique_ptr<WalkSegment>> spareSegments;
+  DirectoryReader handOverLister(
+      AbortRequested, readsAttributes, [] { return false; },
+      [&] {
+        if (spareSegments.empty()) return std::make_unique<WalkSegment>();
+        auto segment = std::move(spareSegments.back());
+        spareSegments.pop_back();
+        return segment;
+      },
+      [&](std::unique_ptr<WalkSegment> segment) {
+        const bool going = TakeSegment(*segment);
+        segment->ReleaseListings();
+        spareSegments.push_back(std::move(segment));
+        return going;
+      },
+      [] {}, listingBudget, anyPathLength_, FileSystem());
+  handOverLister.ShareListed(walkState_.Listed);
+  walkState_.HandOverLister = &handOverLister;
+  struct ForgetLister {
+    WalkState& walk;
+    ~ForgetLister() { walk.HandOverLister = nullptr; }
+  } forgetLister{walkState_};
   DirectoryReader reader(
       AbortRequested, readsAttributes, [&] { return queue.IsMostlyFull(); },
       [&] { return queue.Take(); },
       [&](std::unique_ptr<WalkSegment> segment) { return queue.Push(std::move(segment)); },
       [&] { queue.WaitUntilDrained(); }, listingBudget, anyPathLength_, FileSystem());
+  reader.HandOverLeaves();
   std::thread thread;
   try {
     if (failNextReaderStart_.exchange(false)) {
@@ -140,9 +165,11 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
   WalkState& walk = walkState_;
   // A directory whose path could not be stored is skipped with everything below it.
   if (walk.SkippedDepth >= 0) {
-    const bool pastSkipped = segment.What == WalkSegment::Kind::Files
-                                 ? segment.Depth < walk.SkippedDepth
-                                 : segment.Depth <= walk.SkippedDepth;
+    // The files and the problem of the skipped directory itself are at its depth.
+    const bool ofSkipped =
+        segment.What == WalkSegment::Kind::Files || segment.What == WalkSegment::Kind::Problem;
+    const bool pastSkipped =
+        ofSkipped ? segment.Depth < walk.SkippedDepth : segment.Depth <= walk.SkippedDepth;
     if (!pastSkipped) return !AbortRequested.load();
     walk.SkippedDepth = -1;
   }
@@ -166,7 +193,19 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       SetSearchPath(JoinFilePath(patternPath_, base, "*.*"));
       walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
       walk.Bases.back() = std::string_view(base, segment.Path().size());
-      return true;
+      // What this thread lists was checked as it was listed; what the reader listed ahead may
+      // have been listed here before, through a directory it handed over.
+      if (!segment.Listed || walk.ListingHandedOver) return true;
+      if (!walk.Listed.insert(segment.Identity).second) {
+        walk.SkippedDepth = segment.Depth;
+        return true;
+      }
+      if (segment.ToList == nullptr) return true;
+      walk.ListingHandedOver = true;
+      const bool going =
+          walk.HandOverLister->ListOpened(segment.ToList, segment.Path(), segment.Depth);
+      walk.ListingHandedOver = false;
+      return going;
     }
     case WalkSegment::Kind::Files: {
       // The names' places in the name table are in no order: they are asked for a few files

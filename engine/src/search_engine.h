@@ -24,6 +24,7 @@
 #include "content_proof.h"
 #include "contents_pass.h"
 #include "directory_pool.h"
+#include "directory_reader.h"
 #include "duplicate_grouping.h"
 #include "entry_store.h"
 #include "file_entry.h"
@@ -116,6 +117,13 @@ class SearchEngine {
   struct WalkState {
     std::vector<std::string_view> Bases;  // the stored path of the directory entered at each depth
     int SkippedDepth = -1;                // a directory skipped with its subtree, or -1
+    // The directories listed so far in the order they are taken. The reader lists ahead of
+    // this thread, and this thread lists what the reader hands over, so only here is a
+    // directory reached twice known for certain to be listed first where it is met first.
+    DirectoryReader::DirectorySet Listed;
+    // Lists the directories the reader hands over, on this thread; set while the walk runs.
+    DirectoryReader* HandOverLister = nullptr;
+    bool ListingHandedOver = false;  // the segments taken now come from HandOverLister
   };
 
   // Clears progress, buckets, results, roots and the directory paths they referred to; keeps

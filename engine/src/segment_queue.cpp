@@ -67,7 +67,7 @@ std::unique_ptr<WalkSegment> SegmentQueue::Pop() {
 
 void SegmentQueue::Recycle(std::unique_ptr<WalkSegment> segment) {
   // The listing is released here, so a used segment keeps no directory open.
-  segment->Listing.reset();
+  segment->ReleaseListings();
   std::lock_guard lock(mutex_);
   free_.push_back(std::move(segment));
   if (taken_ > 0) --taken_;

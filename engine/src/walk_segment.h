@@ -32,6 +32,12 @@ struct WalkSegment {
   Kind What = Kind::Files;
   int Depth = 0;  // 0 for a root
   std::string Texts;
+  // EnterDirectory: the directory is listed, by the reader or, where ToList is set, by the
+  // search thread through ToList; Identity is the directory's. A directory that is not listed
+  // (it could not be opened, or was listed before) shows only its path.
+  bool Listed = false;
+  platform::DirectoryIdentity Identity;
+  std::shared_ptr<platform::DirectoryListing> ToList;
   // A Problem: what failed and the errno; PathTooLong: the errno, or 0 when too deep.
   ProblemKind Failure = ProblemKind::OpenDirectory;
   int Error = 0;
@@ -47,13 +53,20 @@ struct WalkSegment {
     return {Texts.data() + file.NameOffset, file.NameLength};
   }
 
+  // Closes the listings the segment holds, where it is the last to hold them.
+  void ReleaseListings() {
+    Listing.reset();
+    ToList.reset();
+  }
   // Empties the segment for reuse, keeping its capacity.
   void Reset(Kind what, int depth) {
     What = what;
     Depth = depth;
     Texts.clear();
     Files.clear();
-    Listing.reset();
+    ReleaseListings();
+    Listed = false;
+    Identity = {};
     Error = 0;
   }
 };

@@ -371,6 +371,26 @@ TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
   }
 }
 
+TEST_F(SearchThread, ADirectoryReachedTwiceIsListedWhereTheWalkMeetsItFirst) {
+  // Each "a" holds no directory, only a link to its "z": the reader may hand it over to the
+  // search thread and walk on to that "z" itself. Whichever of the two the listing gives
+  // first, "z" is listed there and only there, as a walk on one thread lists it. Every file
+  // has one name and size, so the records come in walk order.
+  for (const std::string n : {"1", "2", "3", "4", "5", "6"}) {
+    tree_.File("a" + n + "/f");
+    tree_.Link("a" + n + "/to-z", tree_.Path("z" + n));
+    tree_.File("z" + n + "/f");
+    tree_.File("z" + n + "/inner/f");
+    tree_.Link("b" + n + "/to-a", tree_.Path("a" + n));
+  }
+  const SearchRequest request{.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1};
+  SearchEngine::FailNextReaderStartForTesting();
+  const auto oneThread = Describe(RunSearch(request));
+  EXPECT_EQ(oneThread.size(), 18u);
+  EXPECT_EQ(Describe(RunSearch(request)), oneThread);
+  EXPECT_EQ(CurrentProgress().FileCount, 18u);
+}
+
 TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFind) {
   // Many groups of one name and size: pairs, triples, lookalikes and files alone.
   for (int g = 0; g < 60; ++g) {

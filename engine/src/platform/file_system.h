@@ -62,6 +62,9 @@ class DirectoryListing {
   virtual bool IsOpen() const = 0;
   // Identity of the open directory.
   virtual DirectoryIdentity Identity() const = 0;
+  // The directory's link count says it holds no directories. Only a hint of how much lies
+  // below: links to directories are not counted, and some file systems never say so.
+  virtual bool HoldsNoDirectories() const { return false; }
   // Next entry; false at the end of the listing or on a read error (Error() is then nonzero).
   virtual bool Next(DirectoryEntry& entry) = 0;
   // errno of a failed open or of a listing that failed part-way; 0 otherwise.

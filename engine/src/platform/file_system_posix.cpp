@@ -85,6 +85,9 @@ class PosixDirectoryListing final : public DirectoryListing {
   bool OpenEntry(const PosixDirectoryListing& parent, const char* name);
   bool IsOpen() const override { return descriptor_ >= 0; }
   DirectoryIdentity Identity() const override { return identity_; }
+  // A directory's own "." and its entry in its parent are two links; each subdirectory's ".."
+  // adds one.
+  bool HoldsNoDirectories() const override { return linkCount_ == 2; }
   bool Next(DirectoryEntry& entry) override;
   int Error() const override { return error_; }
   int ReadAttributes(const char* name, FileAttributeData& data) const override;
@@ -99,6 +102,7 @@ class PosixDirectoryListing final : public DirectoryListing {
   int descriptor_ = -1;  // the listing's own, fixed while it is open
   int error_ = 0;
   DirectoryIdentity identity_;
+  std::uint64_t linkCount_ = 0;
   // The entries read last, as the system gives them, and where the next one starts.
   ListingBuffer buffer_;
   std::size_t filled_ = 0;
@@ -160,6 +164,7 @@ bool PosixDirectoryListing::OpenAt(int directory, const char* name) {
     return false;
   }
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  linkCount_ = static_cast<std::uint64_t>(st.st_nlink);
   descriptor_ = fd;
   return true;
 }
