@@ -163,7 +163,8 @@ void SearchEngine::WalkRoots() {
 
 bool SearchEngine::TakeSegment(const WalkSegment& segment) {
   WalkState& walk = walkState_;
-  // A directory whose path could not be stored is skipped with everything below it.
+  // A directory whose path could not be stored, or that was listed before, is skipped with
+  // everything below it.
   if (walk.SkippedDepth >= 0) {
     // The files and the problem of the skipped directory itself are at its depth.
     const bool ofSkipped =
