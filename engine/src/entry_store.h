@@ -20,7 +20,8 @@ class EntryStore {
 
   // Stores a copy of `entry`, and `times` with it where given; throws std::bad_alloc.
   FileEntry* Add(const FileEntry& entry, const FileTimes* times = nullptr);
-  // The times stored with an entry; all zero for an entry stored without.
+  // The times stored with an entry that Add returned; all zero for one stored without. They
+  // are found from the entry's address, so ask with the stored entry itself, never a copy.
   static FileTimes TimesOf(const FileEntry& entry);
   void Clear();
   std::size_t Size() const { return size_; }
