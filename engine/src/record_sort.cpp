@@ -22,21 +22,22 @@ bool LessBeyondName(const FileEntry* a, const FileEntry* b) {
 constexpr std::size_t kEntryAhead = 16;
 constexpr std::size_t kNameAhead = 8;
 
-// A name's number with its first eight bytes as one number that orders like the bytes.
+// A name's number with its first sixteen bytes as two numbers that order like the bytes.
 struct NameKey {
   std::uint64_t Leading;
+  std::uint64_t Following;
   std::uint32_t Id;
 };
 
-// The first eight bytes of `name` (zeros past its end), the first the most significant. Two
-// names of different leading numbers order as those numbers; equal numbers settle nothing.
-std::uint64_t LeadingBytes(std::string_view name) {
-  std::uint64_t leading = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    leading <<= 8;
-    if (i < name.size()) leading |= static_cast<unsigned char>(name[i]);
+// Eight bytes of `name` from `from` on (zeros past its end), the first the most significant.
+// Two names of different numbers order as those numbers; equal numbers settle nothing.
+std::uint64_t EightBytes(std::string_view name, std::size_t from) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    bytes <<= 8;
+    if (i < name.size()) bytes |= static_cast<unsigned char>(name[i]);
   }
-  return leading;
+  return bytes;
 }
 
 }  // namespace
@@ -63,15 +64,17 @@ std::vector<std::uint32_t> SortInRecordOrder(std::vector<FileEntry*>& entries,
   for (const char* name : names) NameTable::SetTag(name, 0);
 
   // Rank the names by their bytes (string_view compares as unsigned bytes, like strcmp). Most
-  // comparisons are settled by the first eight bytes, kept beside each name's number, so that
-  // the texts themselves are read only where those are alike.
+  // comparisons are settled by the first sixteen bytes, kept beside each name's number, so
+  // that the texts themselves are read only where those are alike.
   std::vector<NameKey> byName(names.size());
   for (std::uint32_t id = 0; id < byName.size(); ++id) {
     if (id + kNameAhead < byName.size()) NameTable::Prefetch(names[id + kNameAhead]);
-    byName[id] = {LeadingBytes(NameTable::ViewOf(names[id])), id};
+    const std::string_view name = NameTable::ViewOf(names[id]);
+    byName[id] = {EightBytes(name, 0), EightBytes(name, 8), id};
   }
   std::sort(byName.begin(), byName.end(), [&](const NameKey& a, const NameKey& b) {
     if (a.Leading != b.Leading) return a.Leading < b.Leading;
+    if (a.Following != b.Following) return a.Following < b.Following;
     return NameTable::ViewOf(names[a.Id]) < NameTable::ViewOf(names[b.Id]);
   });
   std::vector<std::uint32_t> rankOf(names.size());

@@ -17,11 +17,25 @@ namespace {
 
 TEST(SortInRecordOrder, AgreesWithAStableSortByRecord) {
   std::mt19937 random(7);
-  // Names alike in their first eight bytes or shorter than eight, which order by later bytes.
-  const char* names[] = {
-      "a",           "b",        "ab",       "a\xff",     "\xe5\x86\x99", "",
-      "report1",     "report10", "abcdefgh", "abcdefghi", "abcdefg\xff",  "abcdefgh\xff",
-      "abcdefgh\x01"};
+  // Names alike in their first eight or sixteen bytes, or shorter, which order by later bytes.
+  const char* names[] = {"a",
+                         "b",
+                         "ab",
+                         "a\xff",
+                         "\xe5\x86\x99",
+                         "",
+                         "report1",
+                         "report10",
+                         "abcdefgh",
+                         "abcdefghi",
+                         "abcdefg\xff",
+                         "abcdefgh\xff",
+                         "abcdefgh\x01",
+                         "abcdefghijklmnop",
+                         "abcdefghijklmnopq",
+                         "abcdefghijklmno\xff",
+                         "abcdefghijklmnop\x01",
+                         "abcdefghijklmnoq"};
   NameTable table;
   std::deque<FileEntry> storage;
   std::vector<FileEntry*> entries;
