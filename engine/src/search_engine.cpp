@@ -182,7 +182,7 @@ void SearchEngine::BuildSetRecords() {
   if (SearchKind == DuplicateGrouping::kAfterWalk && CompareMode != 2) {
     // Nothing to prove: the results in record order are the list, numbered group by group as
     // the grouping found them, or run by run where it grouped only part of them.
-    if (grouping_.GroupSizes().empty() || !results_.NumberSetsOfSizes(grouping_.GroupSizes())) {
+    if (!results_.NumberSetsOfSizes(grouping_.GroupSizes())) {
       results_.NumberRuns([this](const FileEntry& previous, const FileEntry& entry) {
         return grouping_.StartsSet(previous, entry);
       });
