@@ -32,8 +32,9 @@ void BM_InternWalkNames(benchmark::State& state) {
   for (auto _ : state) {
     zwil::NameTable table;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (ahead && i + 8 < names.size()) table.PrefetchPlace(names[i + 8]);
-      if (ahead && i + 4 < names.size()) table.PrefetchStoredText(names[i + 4]);
+      if (ahead && i + 8 < names.size()) table.PrefetchPlace(zwil::NameTable::HashOf(names[i + 8]));
+      if (ahead && i + 4 < names.size())
+        table.PrefetchStoredText(zwil::NameTable::HashOf(names[i + 4]));
       benchmark::DoNotOptimize(table.Intern(names[i]));
     }
   }

@@ -209,10 +209,6 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       return going;
     }
     case WalkSegment::Kind::Files: {
-      // The names' places in the name table are in no order: they are asked for a few files
-      // ahead, so that the waits for memory overlap.
-      constexpr std::size_t kPlaceAhead = 8;
-      constexpr std::size_t kTextAhead = 4;
       const std::vector<ListedFile>& files = segment.Files;
       const std::string_view directory = walk.Bases[static_cast<std::size_t>(segment.Depth)];
       // Where taking a file in is quick, the live records change once a segment, as the same
@@ -222,14 +218,9 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       const bool publishEachFile = Callback != nullptr || ChecksumsDuringWalk();
       std::string_view lastShown;
       bool going = true;
+      namesAhead_.Begin(segment, codePage_);
       for (std::size_t i = 0; i < files.size() && going; ++i) {
-        if (i + kPlaceAhead < files.size()) {
-          entryNames_.PrefetchPlace(segment.NameOf(files[i + kPlaceAhead]));
-        }
-        if (i + kTextAhead < files.size()) {
-          entryNames_.PrefetchStoredText(segment.NameOf(files[i + kTextAhead]));
-        }
-        if (HandleFile(segment, files[i], directory, publishEachFile)) {
+        if (HandleFile(segment, files[i], namesAhead_.Take(i), directory, publishEachFile)) {
           lastShown = segment.NameOf(files[i]);
         }
         going = !AbortRequested.load();
@@ -242,7 +233,8 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
 }
 
 bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file,
-                              std::string_view directory, bool publishNow) {
+                              const FoldedNamesAhead::Name& folded, std::string_view directory,
+                              bool publishNow) {
   const std::string_view nameView = segment.NameOf(file);
   const char* name = nameView.data();
   if (publishNow) {
@@ -258,7 +250,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
   if (!IsExcluded(nameView, Extensions, ExtensionSearchType.load())) {
     FileEntry entry;
     try {
-      entry = MakeFileInfo(directory.data(), nameView);
+      entry = MakeFileInfo(directory.data(), folded);
     } catch (const std::bad_alloc&) {
       DebugOutput("MakeFileInfo returns NULL");
       return false;
@@ -323,13 +315,13 @@ std::size_t SearchEngine::DirectoryPartLength(std::string_view directory) {
   return filePathDirectoryLength_;
 }
 
-FileEntry SearchEngine::MakeFileInfo(const char* directory, std::string_view name) {
+FileEntry SearchEngine::MakeFileInfo(const char* directory, const FoldedNamesAhead::Name& name) {
   FileEntry entry;
   entry.Directory = directory;
-  if (name.size() >= platform::kMaxPath) name = name.substr(0, platform::kMaxPath - 1);
-  entry.FileName = entryNames_.Intern(name);
-  entry.FoldedName =
-      FoldNameInto(foldedName_, name, codePage_) ? entryNames_.Intern(foldedName_) : entry.FileName;
+  entry.FoldedName = entryNames_.Intern(name.Folded, name.Hash);
+  // Only the folded names are shared. A name that folding changes is kept apart: sharing it
+  // too would cost a second wait for the index, and such names repeat less.
+  entry.FileName = name.Changed ? entryNames_.Keep(name.Listed) : entry.FoldedName;
   return entry;
 }
 

@@ -4,43 +4,39 @@
 #include <utility>
 
 namespace zwil {
-namespace {
 
-std::uint32_t HashOf(std::string_view text) {
+std::uint32_t NameTable::HashOf(std::string_view text) {
   const std::size_t hash = std::hash<std::string_view>{}(text);
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-}  // namespace
-
-const char* NameTable::Intern(std::string_view text) {
+const char* NameTable::Intern(std::string_view text, std::uint32_t hash) {
   // Linear probing in a table at most three quarters full: the probe compares the hash kept in
   // the place before it looks at any text.
   if ((size_ + 1) * 4 > capacity_ * 3) Grow();
-  const std::uint32_t hash = HashOf(text);
   const std::size_t mask = capacity_ - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.Text == 0) {
       slot = {hash, Store(text)};
       ++size_;
-      return TextAt(slot);
+      return StoredText(slot.Text);
     }
     if (slot.Hash == hash) {
-      const char* stored = TextAt(slot);
+      const char* stored = StoredText(slot.Text);
       if (ViewOf(stored) == text) return stored;
     }
   }
 }
 
-void NameTable::PrefetchPlace(std::string_view text) const {
-  if (capacity_ != 0) __builtin_prefetch(&slots_[HashOf(text) & (capacity_ - 1)]);
+void NameTable::PrefetchPlace(std::uint32_t hash) const {
+  if (capacity_ != 0) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
 }
 
-void NameTable::PrefetchStoredText(std::string_view text) const {
+void NameTable::PrefetchStoredText(std::uint32_t hash) const {
   if (capacity_ == 0) return;
-  const Slot& slot = slots_[HashOf(text) & (capacity_ - 1)];
-  if (slot.Text != 0) __builtin_prefetch(TextAt(slot));
+  const Slot& slot = slots_[hash & (capacity_ - 1)];
+  if (slot.Text != 0) __builtin_prefetch(StoredText(slot.Text));
 }
 
 std::uint32_t NameTable::Store(std::string_view text) {

@@ -1,6 +1,7 @@
 // The file names of a search, each distinct text stored once. Names repeat a great deal in a
 // duplicate search, so this saves memory, and it makes comparing two names for equality a
-// comparison of addresses. Each text carries its length and a tag for the grouping's use.
+// comparison of addresses. Each text carries its length and a tag for the grouping's use. A
+// text can also be kept unshared, with its length, where a lookup would cost more than it saves.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,15 @@ class NameTable {
 
   // The table's zero-terminated copy of `text`: the same address for equal texts. Throws
   // std::bad_alloc.
-  const char* Intern(std::string_view text);
+  const char* Intern(std::string_view text) { return Intern(text, HashOf(text)); }
+  // The same, for a caller that has `hash` = HashOf(text) at hand already.
+  const char* Intern(std::string_view text, std::uint32_t hash);
+  // A zero-terminated copy of `text` that is not shared: no lookup, so it costs no wait for
+  // the index, for texts that seldom repeat. ViewOf serves it like an interned text. Throws
+  // std::bad_alloc.
+  const char* Keep(std::string_view text) { return StoredText(Store(text)); }
+  // The hash by which the table places a text.
+  static std::uint32_t HashOf(std::string_view text);
 
   // The length and the tag of a text handed out by Intern. A tag is 0 until set; whoever sets
   // tags sets them back to 0 when done.
@@ -30,10 +39,10 @@ class NameTable {
   static void SetTag(const char* text, std::uint32_t tag);
   // Asks for a text's length and tag to be fetched into the cache ahead of use.
   static void Prefetch(const char* text) { __builtin_prefetch(text - sizeof(Header)); }
-  // Ask for what an Intern of `text` will read, in two steps some texts apart: first the
-  // index's place for it, then the text stored there.
-  void PrefetchPlace(std::string_view text) const;
-  void PrefetchStoredText(std::string_view text) const;
+  // Ask for what an Intern of the text of `hash` will read, in two steps some texts apart:
+  // first the index's place for it, then the text stored there.
+  void PrefetchPlace(std::uint32_t hash) const;
+  void PrefetchStoredText(std::uint32_t hash) const;
 
   // Forgets every text.
   void Clear();
@@ -52,7 +61,9 @@ class NameTable {
     std::uint32_t Hash;
     std::uint32_t Text;
   };
-  const char* TextAt(const Slot& slot) const { return storage_.RoomOf(slot.Text) + sizeof(Header); }
+  const char* StoredText(std::uint32_t number) const {
+    return storage_.RoomOf(number) + sizeof(Header);
+  }
   static Header HeaderOf(const char* text) {
     Header header;
     std::memcpy(&header, text - sizeof header, sizeof header);

@@ -28,6 +28,7 @@
 #include "duplicate_grouping.h"
 #include "entry_store.h"
 #include "file_entry.h"
+#include "folded_names_ahead.h"
 #include "name_folding.h"
 #include "name_table.h"
 #include "problem_list.h"
@@ -139,12 +140,13 @@ class SearchEngine {
   // Takes one file in. With `publishNow` it is counted first and shown as the current file
   // last; otherwise both are left for PublishWalkedFiles. False when it is not shown (its path
   // is too long, or its entry could not be made).
-  bool HandleFile(const WalkSegment& segment, const ListedFile& file, std::string_view directory,
+  bool HandleFile(const WalkSegment& segment, const ListedFile& file,
+                  const FoldedNamesAhead::Name& folded, std::string_view directory,
                   bool publishNow);
   // Counts the files walked since the last publication and shows `name` of `directory` (when
   // not empty) as the current file.
   void PublishWalkedFiles(std::string_view directory, std::string_view name);
-  FileEntry MakeFileInfo(const char* directory, std::string_view name);
+  FileEntry MakeFileInfo(const char* directory, const FoldedNamesAhead::Name& name);
   // The full path of the file `name` of `directory` (a stored directory path), in filePath_.
   std::string_view FilePathOf(std::string_view directory, std::string_view name);
   // The length of that path up to the name.
@@ -218,8 +220,8 @@ class SearchEngine {
   std::uint32_t unpublishedFiles_ = 0;
   // The pattern of the directory entered last, for the progress record.
   std::string patternPath_;
-  // The folded name of the file being taken in; its storage serves every file of the walk.
-  std::string foldedName_;
+  // The folded names of the files being taken in, made ahead of them.
+  FoldedNamesAhead namesAhead_{entryNames_};
   ProblemList problems_;
   // Problems the walk met (those of the later stages follow them in the list).
   std::size_t walkProblems_ = 0;

@@ -74,6 +74,20 @@ TEST(NameTable, EqualTextsShareOneCopy) {
   EXPECT_STREQ(table.Intern("again"), "again");
 }
 
+TEST(NameTable, KeptTextsAreCopiesOfTheirOwn) {
+  NameTable table;
+  const char* shared = table.Intern("Report.TXT");
+  const char* kept = table.Keep("Report.TXT");
+  const char* keptAgain = table.Keep(std::string_view("a\0b", 3));
+  EXPECT_NE(kept, shared);
+  EXPECT_STREQ(kept, "Report.TXT");
+  EXPECT_EQ(NameTable::ViewOf(kept), "Report.TXT");
+  EXPECT_EQ(NameTable::ViewOf(keptAgain), std::string_view("a\0b", 3));
+  // Kept texts are not in the index: interning finds the shared copy, and the count is of it.
+  EXPECT_EQ(table.Intern("Report.TXT", NameTable::HashOf("Report.TXT")), shared);
+  EXPECT_EQ(table.Size(), 1u);
+}
+
 TEST(NameTable, FindsEveryTextOverManyBlocksAndGrowths) {
   // Some 10 MB of texts: the storage takes several blocks, and the index grows several times.
   NameTable table;
