@@ -97,6 +97,19 @@ void SearchEngine::WalkRoots() {
   // Directory paths of an earlier search may have been stored at the same addresses.
   filePathDirectory_ = nullptr;
   const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
+  // The walk fills the entry store and the name table fast: their fresh blocks are made ready
+  // beside it.
+  BlockSupply supply;
+  supply.Start();
+  struct SupplyUser {
+    SearchEngine& engine;
+    ~SupplyUser() {
+      engine.entries_.TakeBlocksFrom(nullptr);
+      engine.entryNames_.TakeBlocksFrom(nullptr);
+    }
+  } supplyUser{*this};
+  entries_.TakeBlocksFrom(&supply);
+  entryNames_.TakeBlocksFrom(&supply);
   SegmentQueue queue(kQueuedSegments);
   const std::size_t listingBudget = ListingBudget(platform::FreeDescriptorCount());
   // The directories the reader hands over are listed here, their segments taken at once and

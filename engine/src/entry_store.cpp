@@ -23,7 +23,9 @@ std::size_t PlaceInChunk(const FileEntry& entry) {
 FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times) {
   if (size_ % kChunkEntries == 0) {
     chunks_.reserve(chunks_.size() + 1);
-    chunks_.push_back(platform::AllocateLargeBlock(platform::kLargeBlockBytes));
+    chunks_.push_back(supply_ != nullptr
+                          ? supply_->Take()
+                          : platform::AllocateLargeBlock(platform::kLargeBlockBytes));
     auto* chunk = static_cast<char*>(chunks_.back().get());
     new (chunk) ChunkHeader;
     next_ = reinterpret_cast<FileEntry*>(chunk + sizeof(FileEntry));

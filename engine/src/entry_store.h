@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "block_supply.h"
 #include "file_entry.h"
 #include "platform/memory_blocks.h"
 
@@ -18,6 +19,8 @@ class EntryStore {
   EntryStore(const EntryStore&) = delete;
   EntryStore& operator=(const EntryStore&) = delete;
 
+  // Takes the blocks for entries from `supply` (none: allocates them) from now on.
+  void TakeBlocksFrom(BlockSupply* supply) { supply_ = supply; }
   // Stores a copy of `entry`, and `times` with it where given; throws std::bad_alloc.
   FileEntry* Add(const FileEntry& entry, const FileTimes* times = nullptr);
   // The times stored with an entry that Add returned; all zero for one stored without. They
@@ -38,6 +41,7 @@ class EntryStore {
 
   std::vector<platform::LargeBlock> chunks_;
   std::vector<std::unique_ptr<FileTimes[]>> times_;
+  BlockSupply* supply_ = nullptr;
   FileEntry* next_ = nullptr;
   std::size_t size_ = 0;
 };

@@ -44,6 +44,8 @@ class NameTable {
   void PrefetchPlace(std::uint32_t hash) const;
   void PrefetchStoredText(std::uint32_t hash) const;
 
+  // Takes the blocks for its texts from `supply` (none: allocates them) from now on.
+  void TakeBlocksFrom(BlockSupply* supply) { storage_.TakeBlocksFrom(supply); }
   // Forgets every text.
   void Clear();
   std::size_t Size() const { return size_; }

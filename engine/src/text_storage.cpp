@@ -18,7 +18,9 @@ char* TextStorage::Allocate(std::size_t bytes) {
   if (needed > left_) {
     const std::size_t size = std::max(platform::kLargeBlockBytes, needed);
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(platform::AllocateLargeBlock(size));
+    blocks_.push_back(supply_ != nullptr && size == platform::kLargeBlockBytes
+                          ? supply_->Take()
+                          : platform::AllocateLargeBlock(size));
     next_ = static_cast<char*>(blocks_.back().get());
     left_ = size;
     capacity_ += size;

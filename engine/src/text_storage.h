@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_supply.h"
 #include "platform/memory_blocks.h"
 
 namespace zwil {
@@ -17,6 +18,8 @@ class TextStorage {
   TextStorage(const TextStorage&) = delete;
   TextStorage& operator=(const TextStorage&) = delete;
 
+  // Takes its blocks from `supply` (none: allocates them) from now on.
+  void TakeBlocksFrom(BlockSupply* supply) { supply_ = supply; }
   // Copies `text` with a terminating zero and returns a view of the copy (terminator not
   // included); the copy lives until Clear() or the storage's end. Throws std::bad_alloc.
   std::string_view Store(std::string_view text);
@@ -60,6 +63,7 @@ class TextStorage {
   }
 
   std::vector<platform::LargeBlock> blocks_;
+  BlockSupply* supply_ = nullptr;
   char* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t capacity_ = 0;

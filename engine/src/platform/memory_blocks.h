@@ -17,8 +17,12 @@ struct LargeBlockRelease {
 };
 using LargeBlock = std::unique_ptr<void, LargeBlockRelease>;
 
+// Whether a block's pages are given memory when the block is first written (the system zeroes
+// each page then) or before AllocateLargeBlock returns.
+enum class BlockPages { OnFirstWrite, Present };
+
 // A zero-filled block of at least `bytes` bytes, starting on a kLargeBlockBytes boundary;
 // throws std::bad_alloc.
-LargeBlock AllocateLargeBlock(std::size_t bytes);
+LargeBlock AllocateLargeBlock(std::size_t bytes, BlockPages pages = BlockPages::OnFirstWrite);
 
 }  // namespace zwil::platform

@@ -1,5 +1,6 @@
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 
@@ -18,7 +19,7 @@ void LargeBlockRelease::operator()(void* block) const noexcept {
   if (block != nullptr) ::munmap(block, bytes);
 }
 
-LargeBlock AllocateLargeBlock(std::size_t bytes) {
+LargeBlock AllocateLargeBlock(std::size_t bytes, BlockPages pages) {
   const std::size_t size = RoundUp(bytes == 0 ? 1 : bytes, kLargeBlockBytes);
   // Map one huge page more than needed and trim both ends, so the block starts on a huge-page
   // boundary; anonymous pages arrive zero-filled.
@@ -32,7 +33,14 @@ LargeBlock AllocateLargeBlock(std::size_t bytes) {
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
   void* block = reinterpret_cast<void*>(aligned);
   ::madvise(block, size, MADV_HUGEPAGE);  // a hint: refused where huge pages are off
-  return LargeBlock(block, LargeBlockRelease{size});
+  LargeBlock owned(block, LargeBlockRelease{size});
+  if (pages == BlockPages::Present && ::madvise(block, size, MADV_POPULATE_WRITE) != 0) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    // A kernel without MADV_POPULATE_WRITE (before Linux 5.14): a write to each page does it.
+    auto* bytesOf = static_cast<volatile char*>(block);
+    for (std::size_t offset = 0; offset < size; offset += 4096) bytesOf[offset] = 0;
+  }
+  return owned;
 }
 
 }  // namespace zwil::platform

@@ -1,0 +1,45 @@
+// Large blocks made ready on a thread of their own. The first write to fresh memory makes the
+// system find and zero a page for it, which can cost more than filling the page does; stores
+// that fill many blocks while a search walks take them from here, so that this cost falls on
+// the supply's thread instead of theirs.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/memory_blocks.h"
+
+namespace zwil {
+
+class BlockSupply {
+ public:
+  BlockSupply() = default;
+  ~BlockSupply() { Stop(); }
+  BlockSupply(const BlockSupply&) = delete;
+  BlockSupply& operator=(const BlockSupply&) = delete;
+
+  // Starts making blocks ready. Without a thread (none could be started) Take allocates each
+  // block itself.
+  void Start();
+  // A zero-filled block of kLargeBlockBytes, starting on a kLargeBlockBytes boundary: a ready
+  // one where there is one. Throws std::bad_alloc.
+  platform::LargeBlock Take();
+  // Stops the thread and releases the blocks not taken.
+  void Stop();
+
+ private:
+  // Blocks kept ready: enough for the stores of a fast walk between two turns of the thread.
+  static constexpr std::size_t kReadyBlocks = 4;
+  void MakeBlocksReady();
+
+  std::mutex mutex_;
+  std::condition_variable taken_;
+  std::vector<platform::LargeBlock> ready_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace zwil
