@@ -20,6 +20,10 @@ const char* NameTable::Intern(std::string_view text, std::uint32_t hash) {
     if (slot.Text == 0) {
       slot = {hash, Store(text)};
       ++size_;
+      // Some way before the index grows, its next block is ordered, to be ready by then.
+      if (size_ * 8 == capacity_ * 5 && supply_ != nullptr) {
+        supply_->Order(2 * capacity_ * sizeof(Slot));
+      }
       return StoredText(slot.Text);
     }
     if (slot.Hash == hash) {
@@ -53,7 +57,9 @@ std::uint32_t NameTable::Store(std::string_view text) {
 void NameTable::Grow() {
   const std::size_t capacity =
       capacity_ == 0 ? platform::kLargeBlockBytes / sizeof(Slot) : capacity_ * 2;
-  platform::LargeBlock block = platform::AllocateLargeBlock(capacity * sizeof(Slot));
+  platform::LargeBlock block = supply_ != nullptr
+                                   ? supply_->Take(capacity * sizeof(Slot))
+                                   : platform::AllocateLargeBlock(capacity * sizeof(Slot));
   auto* slots = static_cast<Slot*>(block.get());  // zero-filled: every place empty
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < capacity_; ++i) {

@@ -45,7 +45,10 @@ class NameTable {
   void PrefetchStoredText(std::uint32_t hash) const;
 
   // Takes the blocks for its texts from `supply` (none: allocates them) from now on.
-  void TakeBlocksFrom(BlockSupply* supply) { storage_.TakeBlocksFrom(supply); }
+  void TakeBlocksFrom(BlockSupply* supply) {
+    supply_ = supply;
+    storage_.TakeBlocksFrom(supply);
+  }
   // Forgets every text.
   void Clear();
   std::size_t Size() const { return size_; }
@@ -76,6 +79,7 @@ class NameTable {
   void Grow();
 
   TextStorage storage_;
+  BlockSupply* supply_ = nullptr;
   platform::LargeBlock slotBlock_;
   Slot* slots_ = nullptr;
   std::size_t capacity_ = 0;  // a power of two
