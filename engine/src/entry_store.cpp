@@ -4,43 +4,55 @@
 #include <new>
 
 namespace zwil {
-namespace {
 
-char* ChunkOf(const FileEntry& entry) {
+char* EntryStore::ChunkOf(const FileEntry& entry) {
   const auto address = reinterpret_cast<std::uintptr_t>(&entry);
-  return reinterpret_cast<char*>(address & ~(std::uintptr_t{platform::kLargeBlockBytes} - 1));
+  return reinterpret_cast<char*>(address & ~(std::uintptr_t{kChunkBytes} - 1));
 }
 
-// The entry's place in its chunk, counted from the first entry after the header.
-std::size_t PlaceInChunk(const FileEntry& entry) {
+std::size_t EntryStore::PlaceInChunk(const FileEntry& entry) {
   return static_cast<std::size_t>(reinterpret_cast<const char*>(&entry) - ChunkOf(entry)) /
              sizeof(FileEntry) -
          1;
 }
 
-}  // namespace
-
-FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times) {
-  if (size_ % kChunkEntries == 0) {
-    chunks_.reserve(chunks_.size() + 1);
-    chunks_.push_back(supply_ != nullptr
+char* EntryStore::CutChunk() {
+  if (uncutChunks_ == 0) {
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(supply_ != nullptr
                           ? supply_->Take()
                           : platform::AllocateLargeBlock(platform::kLargeBlockBytes));
-    auto* chunk = static_cast<char*>(chunks_.back().get());
-    new (chunk) ChunkHeader;
-    next_ = reinterpret_cast<FileEntry*>(chunk + sizeof(FileEntry));
+    uncut_ = static_cast<char*>(blocks_.back().get());
+    uncutChunks_ = platform::kLargeBlockBytes / kChunkBytes;
   }
-  auto* header = reinterpret_cast<ChunkHeader*>(chunks_.back().get());
+  char* chunk = uncut_;
+  uncut_ += kChunkBytes;
+  --uncutChunks_;
+  new (chunk) ChunkHeader;
+  return chunk;
+}
+
+FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::uint8_t stream) {
+  Stream& into = streams_[stream];
+  if (into.Left == 0) {
+    into.Next = reinterpret_cast<FileEntry*>(CutChunk() + sizeof(FileEntry));
+    into.Left = kChunkEntries;
+  }
+  auto* header = reinterpret_cast<ChunkHeader*>(ChunkOf(*into.Next));
   if (times != nullptr && header->Times == nullptr) {
     times_.reserve(times_.size() + 1);
     times_.push_back(std::make_unique<FileTimes[]>(kChunkEntries));
     header->Times = times_.back().get();
   }
-  FileEntry* stored = new (next_) FileEntry(entry);
+  FileEntry* stored = new (into.Next) FileEntry(entry);
   stored->TimesKept = times != nullptr;
   if (times != nullptr) header->Times[PlaceInChunk(*stored)] = *times;
-  ++next_;
+  ++into.Next;
+  --into.Left;
   ++size_;
+  // The stream's next entry is written some files from now, among the other streams' entries:
+  // its memory is asked for now, so that it is there by then and the write does not wait.
+  if (into.Left != 0) __builtin_prefetch(reinterpret_cast<char*>(into.Next + 1) - 1, 1);
   return stored;
 }
 
@@ -51,8 +63,10 @@ FileTimes EntryStore::TimesOf(const FileEntry& entry) {
 
 void EntryStore::Clear() {
   times_.clear();
-  chunks_.clear();
-  next_ = nullptr;
+  blocks_.clear();
+  uncut_ = nullptr;
+  uncutChunks_ = 0;
+  streams_.fill({});
   size_ = 0;
 }
 

@@ -36,5 +36,34 @@ TEST(EntryStore, FindsTheTimesOfEachEntryStoredWithThem) {
   EXPECT_EQ(EntryStore::TimesOf(FileEntry{}).LastWriteTime, 0u);
 }
 
+TEST(EntryStore, KeepsTheEntriesOfEachStreamTogetherWithTheirTimes) {
+  // Entries of seven streams, interleaved as a walk meets them, some with times.
+  EntryStore store;
+  constexpr int kEntries = 100000;
+  constexpr int kStreams = 7;
+  std::vector<FileEntry*> stored;
+  for (int i = 0; i < kEntries; ++i) {
+    FileEntry entry;
+    entry.Size = i;
+    const FileTimes times{static_cast<platform::FileTime>(i), 0, 0};
+    stored.push_back(store.Add(entry, i % 2 == 0 ? &times : nullptr,
+                               static_cast<std::uint8_t>(i % kStreams * 30)));
+  }
+  for (int stream = 0; stream < kStreams; ++stream) {
+    // Each next entry of a stream follows the one before it in memory, but where a chunk ends.
+    int breaks = 0;
+    for (int i = stream + kStreams; i < kEntries; i += kStreams) {
+      if (stored[i] != stored[i - kStreams] + 1) ++breaks;
+    }
+    EXPECT_LT(breaks, kEntries / kStreams / 1000) << stream;
+  }
+  for (int i = 0; i < kEntries; ++i) {
+    ASSERT_EQ(stored[i]->Size, i);
+    ASSERT_EQ(EntryStore::TimesOf(*stored[i]).CreationTime,
+              i % 2 == 0 ? static_cast<platform::FileTime>(i) : 0)
+        << i;
+  }
+}
+
 }  // namespace
 }  // namespace zwil
