@@ -334,7 +334,8 @@ FileEntry SearchEngine::MakeFileInfo(const char* directory, const FoldedNamesAhe
   entry.FoldedName = entryNames_.Intern(name.Folded, name.Hash);
   // Only the folded names are shared. A name that folding changes is kept apart: sharing it
   // too would cost a second wait for the index, and such names repeat less.
-  entry.FileName = name.Changed ? entryNames_.Keep(name.Listed) : entry.FoldedName;
+  entry.FileName =
+      name.Changed ? entryNames_.Keep(name.Listed, entry.FoldedName[0]) : entry.FoldedName;
   return entry;
 }
 

@@ -18,7 +18,7 @@ const char* NameTable::Intern(std::string_view text, std::uint32_t hash) {
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.Text == 0) {
-      slot = {hash, Store(text)};
+      slot = {hash, Store(text, text.empty() ? '\0' : text[0])};
       ++size_;
       // Some way before the index grows, its next block is ordered, to be ready by then.
       if (size_ * 8 == capacity_ * 5 && supply_ != nullptr) {
@@ -43,9 +43,10 @@ void NameTable::PrefetchStoredText(std::uint32_t hash) const {
   if (slot.Text != 0) __builtin_prefetch(StoredText(slot.Text));
 }
 
-std::uint32_t NameTable::Store(std::string_view text) {
+std::uint32_t NameTable::Store(std::string_view text, char near) {
   static_assert(sizeof(Header) % TextStorage::kAlignment == 0);
-  const auto [room, number] = storage_.AllocateNumbered(sizeof(Header) + text.size() + 1);
+  const auto [room, number] =
+      storage_.AllocateNumbered(sizeof(Header) + text.size() + 1, static_cast<std::uint8_t>(near));
   const Header header{0, static_cast<std::uint32_t>(text.size())};
   std::memcpy(room, &header, sizeof header);
   char* copy = room + sizeof header;

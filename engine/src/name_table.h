@@ -26,9 +26,9 @@ class NameTable {
   // The same, for a caller that has `hash` = HashOf(text) at hand already.
   const char* Intern(std::string_view text, std::uint32_t hash);
   // A zero-terminated copy of `text` that is not shared: no lookup, so it costs no wait for
-  // the index, for texts that seldom repeat. ViewOf serves it like an interned text. Throws
-  // std::bad_alloc.
-  const char* Keep(std::string_view text) { return StoredText(Store(text)); }
+  // the index, for texts that seldom repeat. ViewOf serves it like an interned text. It is
+  // stored with the texts whose first byte is `near`. Throws std::bad_alloc.
+  const char* Keep(std::string_view text, char near) { return StoredText(Store(text, near)); }
   // The hash by which the table places a text.
   static std::uint32_t HashOf(std::string_view text);
 
@@ -74,8 +74,9 @@ class NameTable {
     std::memcpy(&header, text - sizeof header, sizeof header);
     return header;
   }
-  // Stores `text` after its header; returns the header's number.
-  std::uint32_t Store(std::string_view text);
+  // Stores `text` after its header, with the texts whose first byte is `near` (those lie
+  // together, as the grouping's buckets do); returns the header's number.
+  std::uint32_t Store(std::string_view text, char near);
   void Grow();
 
   TextStorage storage_;

@@ -31,24 +31,34 @@ char* TextStorage::Allocate(std::size_t bytes) {
   return room;
 }
 
-TextStorage::NumberedRoom TextStorage::AllocateNumbered(std::size_t bytes) {
+TextStorage::NumberedRoom TextStorage::AllocateNumbered(std::size_t bytes, std::uint8_t stream) {
   const std::size_t needed = std::max(RoundedUp(bytes), kAlignment);
   if (needed > platform::kLargeBlockBytes) throw std::bad_alloc();
-  // A number holds the block's index and the room's offset in the block, so the room must lie
-  // within the block's first kLargeBlockBytes (only a block made for one long text is larger),
-  // and a new block must leave its index a number.
-  const bool fitsLastBlock =
-      needed <= left_ &&
-      static_cast<std::size_t>(next_ - static_cast<char*>(blocks_.back().get())) + needed <=
-          platform::kLargeBlockBytes;
-  if (!fitsLastBlock) {
-    if (blocks_.size() >= kMostNumberedBlocks) throw std::bad_alloc();
-    left_ = 0;
+  Piece& piece = pieces_[stream];
+  if (needed > piece.Left) {
+    // A new piece, of a room's size where the room is larger. A number holds the block's index
+    // and the room's offset in the block, so the piece must lie within the block's first
+    // kLargeBlockBytes (only a block made for one long text is larger), and a new block must
+    // leave its index a number.
+    const std::size_t size = std::max(needed, kPieceBytes);
+    const bool fitsLastBlock =
+        size <= left_ &&
+        static_cast<std::size_t>(next_ - static_cast<char*>(blocks_.back().get())) + size <=
+            platform::kLargeBlockBytes;
+    if (!fitsLastBlock) {
+      if (blocks_.size() >= kMostNumberedBlocks) throw std::bad_alloc();
+      left_ = 0;
+    }
+    piece.Next = Allocate(size);
+    piece.Left = size;
+    piece.Block = static_cast<std::uint32_t>(blocks_.size() - 1);
   }
-  char* room = Allocate(needed);
-  const auto offset = static_cast<std::size_t>(room - static_cast<char*>(blocks_.back().get()));
-  const auto place =
-      static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | (offset / kAlignment));
+  char* room = piece.Next;
+  piece.Next += needed;
+  piece.Left -= needed;
+  const auto offset =
+      static_cast<std::size_t>(room - static_cast<char*>(blocks_[piece.Block].get()));
+  const auto place = (piece.Block << kOffsetBits) | static_cast<std::uint32_t>(offset / kAlignment);
   return {room, place + 1};
 }
 
@@ -57,6 +67,7 @@ void TextStorage::Clear() {
   next_ = nullptr;
   left_ = 0;
   capacity_ = 0;
+  pieces_.fill({});
 }
 
 }  // namespace zwil

@@ -2,6 +2,7 @@
 // blocks, so a million file names cost their bytes and little more.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,13 +31,14 @@ class TextStorage {
 
   // Room as Allocate gives it, with a number that finds it again through RoomOf: four bytes
   // instead of a pointer's eight, for indexes that refer to very many texts. A number is never
-  // 0. Throws std::bad_alloc, also for more than kLargeBlockBytes and when the numbers run out
-  // (past 16 GiB of texts).
+  // 0. The rooms of one `stream` lie together, in pieces of their own, so that a pass over
+  // the texts of one stream meets few pages of memory. Throws std::bad_alloc, also for more
+  // than kLargeBlockBytes and when the numbers run out (past 16 GiB of texts).
   struct NumberedRoom {
     char* Room;
     std::uint32_t Number;
   };
-  NumberedRoom AllocateNumbered(std::size_t bytes);
+  NumberedRoom AllocateNumbered(std::size_t bytes, std::uint8_t stream = 0);
   char* RoomOf(std::uint32_t number) const {
     const std::uint32_t place = number - 1;
     return static_cast<char*>(blocks_[place >> kOffsetBits].get()) +
@@ -61,12 +63,20 @@ class TextStorage {
   static std::size_t RoundedUp(std::size_t bytes) {
     return (bytes + kAlignment - 1) / kAlignment * kAlignment;
   }
+  // Where a stream's next numbered room goes: a piece cut from a block, whose index it keeps.
+  struct Piece {
+    char* Next = nullptr;
+    std::size_t Left = 0;
+    std::uint32_t Block = 0;
+  };
+  static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
   std::vector<platform::LargeBlock> blocks_;
   BlockSupply* supply_ = nullptr;
   char* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t capacity_ = 0;
+  std::array<Piece, 256> pieces_{};
 };
 
 }  // namespace zwil

@@ -77,8 +77,8 @@ TEST(NameTable, EqualTextsShareOneCopy) {
 TEST(NameTable, KeptTextsAreCopiesOfTheirOwn) {
   NameTable table;
   const char* shared = table.Intern("Report.TXT");
-  const char* kept = table.Keep("Report.TXT");
-  const char* keptAgain = table.Keep(std::string_view("a\0b", 3));
+  const char* kept = table.Keep("Report.TXT", 'r');
+  const char* keptAgain = table.Keep(std::string_view("a\0b", 3), 'a');
   EXPECT_NE(kept, shared);
   EXPECT_STREQ(kept, "Report.TXT");
   EXPECT_EQ(NameTable::ViewOf(kept), "Report.TXT");
@@ -90,9 +90,13 @@ TEST(NameTable, KeptTextsAreCopiesOfTheirOwn) {
 
 TEST(NameTable, FindsEveryTextOverManyBlocksAndGrowths) {
   // Some 10 MB of texts: the storage takes several blocks, and the index grows several times.
+  // Their first bytes vary, so that texts of many first bytes fill pieces of their own.
   NameTable table;
   std::vector<const char*> stored;
-  const auto text = [](int i) { return "name-" + std::to_string(i) + std::string(i % 40, 'x'); };
+  const auto text = [](int i) {
+    return static_cast<char>('0' + i % 75) + ("name-" + std::to_string(i)) +
+           std::string(i % 40, 'x');
+  };
   constexpr int kTexts = 300000;
   for (int i = 0; i < kTexts; ++i) stored.push_back(table.Intern(text(i)));
   EXPECT_EQ(table.Size(), std::size_t{kTexts});
