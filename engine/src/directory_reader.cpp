@@ -7,7 +7,6 @@
 
 #include "descriptor_retry.h"
 #include "file_path.h"
-#include "hash_combine.h"
 
 namespace zwil {
 namespace {
@@ -20,10 +19,6 @@ namespace {
 }
 
 }  // namespace
-
-std::size_t DirectoryReader::IdentityHash::operator()(const platform::DirectoryIdentity& id) const {
-  return CombineHash(std::hash<std::uint64_t>{}(id.Device), std::hash<std::uint64_t>{}(id.Inode));
-}
 
 DirectoryReader::DirectoryReader(const std::atomic<bool>& abortRequested, bool readsAttributes,
                                  SearchThreadIsBehind searchThreadIsBehind, TakeSegment take,
@@ -129,7 +124,7 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
   std::shared_ptr<platform::DirectoryListing> listing =
       OpenListing(parent, name, enter->Texts.c_str());
   const int openError = listing->IsOpen() ? 0 : listing->Error();
-  const bool listed = listing->IsOpen() && listed_->insert(listing->Identity()).second;
+  const bool listed = listing->IsOpen() && listed_->Insert(listing->Identity());
   if (listed) {
     enter->Listed = true;
     enter->Identity = listing->Identity();

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "directory_set.h"
 #include "search_file_system.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
@@ -54,11 +54,6 @@ class DirectoryReader {
 
   // Walks the roots in order; stops early when an abort is requested or a segment is refused.
   void Walk(const std::vector<std::string>& roots);
-
-  struct IdentityHash {
-    std::size_t operator()(const platform::DirectoryIdentity& id) const;
-  };
-  using DirectorySet = std::unordered_set<platform::DirectoryIdentity, IdentityHash>;
 
   // Hands a directory whose link count says it holds no directories to the search thread, when
   // that thread keeps up: the directory's EnterDirectory segment carries its open listing, and

@@ -210,7 +210,7 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       // What this thread lists was checked as it was listed; what the reader listed ahead may
       // have been listed here before, through a directory it handed over.
       if (!segment.Listed || walk.ListingHandedOver) return true;
-      if (!walk.Listed.insert(segment.Identity).second) {
+      if (!walk.Listed.Insert(segment.Identity)) {
         walk.SkippedDepth = segment.Depth;
         return true;
       }

@@ -121,7 +121,7 @@ class SearchEngine {
     // The directories listed so far in the order they are taken. The reader lists ahead of
     // this thread, and this thread lists what the reader hands over, so only here is a
     // directory reached twice known for certain to be listed first where it is met first.
-    DirectoryReader::DirectorySet Listed;
+    DirectorySet Listed;
     // Lists the directories the reader hands over, on this thread; set while the walk runs.
     DirectoryReader* HandOverLister = nullptr;
     bool ListingHandedOver = false;  // the segments taken now come from HandOverLister
