@@ -124,11 +124,10 @@ void FillRecord(const zwil::SearchEngine::SetRecord& found, const RecordTexts& t
 }
 
 // Copies record `index` of the numbered sets into the caller's record and texts buffer.
-std::int32_t CopySetRecord(const std::vector<zwil::SearchEngine::SetRecord>& records,
-                           std::int32_t index, ZwilRecord& record, char* texts,
-                           std::uint32_t textsSize) {
+std::int32_t CopySetRecord(const zwil::ResultSet::SetRecordList& records, std::int32_t index,
+                           ZwilRecord& record, char* texts, std::uint32_t textsSize) {
   if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return ZWIL_E_RANGE;
-  const zwil::SearchEngine::SetRecord& found = records[static_cast<std::size_t>(index)];
+  const zwil::SearchEngine::SetRecord found = records[static_cast<std::size_t>(index)];
   const RecordTexts recordTexts(*found.Entry);
   FillRecord(found, recordTexts, &record, record.StructSize);
   if (texts == nullptr) return ZWIL_OK;
@@ -142,9 +141,9 @@ std::int32_t CopySetRecord(const std::vector<zwil::SearchEngine::SetRecord>& rec
 
 // Copies up to `count` records of the numbered sets from `first` on, as many as the texts
 // buffer holds; the number copied, or ZWIL_E_SPACE when not even the first one's texts fit.
-std::int32_t CopySetRecords(const std::vector<zwil::SearchEngine::SetRecord>& records,
-                            std::int32_t first, std::int32_t count, char* out,
-                            std::uint32_t recordSize, char* texts, std::uint32_t textsSize) {
+std::int32_t CopySetRecords(const zwil::ResultSet::SetRecordList& records, std::int32_t first,
+                            std::int32_t count, char* out, std::uint32_t recordSize, char* texts,
+                            std::uint32_t textsSize) {
   if (first < 0 || static_cast<std::size_t>(first) > records.size()) return ZWIL_E_RANGE;
   const std::size_t end =
       std::min(records.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
@@ -161,7 +160,7 @@ std::int32_t CopySetRecords(const std::vector<zwil::SearchEngine::SetRecord>& re
       __builtin_prefetch(ahead.FoldedName);
       __builtin_prefetch(ahead.Directory);
     }
-    const zwil::SearchEngine::SetRecord& found = records[index];
+    const zwil::SearchEngine::SetRecord found = records[index];
     const RecordTexts recordTexts(*found.Entry);
     const bool fits = texts == nullptr || used + recordTexts.Size() <= textsSize;
     if (!fits && copied > 0) break;

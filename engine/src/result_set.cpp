@@ -22,11 +22,11 @@ bool ResultSet::NumberSetsOfSizes(const std::vector<std::uint32_t>& sizes) {
   std::size_t total = 0;
   for (const std::uint32_t size : sizes) total += size;
   if (total != entries_.size()) return false;
-  setRecords_.reserve(total);
-  std::size_t next = 0;
+  setRecords_.results_ = &entries_;
+  setRecords_.numbers_.reserve(total);
   for (const std::uint32_t size : sizes) {
     ++setCount_;
-    for (std::uint32_t i = 0; i < size; ++i) setRecords_.push_back({entries_[next++], setCount_});
+    setRecords_.numbers_.insert(setRecords_.numbers_.end(), size, setCount_);
   }
   return true;
 }
@@ -35,15 +35,17 @@ void ResultSet::NumberSets(const Sets& sets) {
   ClearSets();
   std::size_t total = 0;
   for (const auto& set : sets) total += set.size();
-  setRecords_.reserve(total);
+  setRecords_.ordered_.reserve(total);
+  setRecords_.numbers_.reserve(total);
   for (const auto& set : sets) {
     ++setCount_;
-    for (const FileEntry* entry : set) setRecords_.push_back({entry, setCount_});
+    setRecords_.ordered_.insert(setRecords_.ordered_.end(), set.begin(), set.end());
+    setRecords_.numbers_.insert(setRecords_.numbers_.end(), set.size(), setCount_);
   }
 }
 
 void ResultSet::ClearSets() {
-  std::vector<SetRecord>().swap(setRecords_);
+  setRecords_ = SetRecordList();
   setCount_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,51 @@ class ResultSet {
   struct SetRecord {
     const FileEntry* Entry = nullptr;
     std::uint32_t SetNumber = 0;
+  };
+  // The numbered sets: for each file, in the order of the list, the file and its set's number.
+  // Where the list is the results in their order, as in most searches, only the numbers are
+  // kept, beside the results; valid while the results are not changed.
+  class SetRecordList {
+   public:
+    class const_iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = SetRecord;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = SetRecord;
+      const_iterator(const SetRecordList& list, std::size_t index) : list_(&list), index_(index) {}
+      SetRecord operator*() const { return (*list_)[index_]; }
+      const_iterator& operator++() {
+        ++index_;
+        return *this;
+      }
+      const_iterator operator++(int) {
+        const_iterator before = *this;
+        ++index_;
+        return before;
+      }
+      bool operator==(const const_iterator&) const = default;
+
+     private:
+      const SetRecordList* list_;
+      std::size_t index_;
+    };
+    using value_type = SetRecord;
+
+    std::size_t size() const { return numbers_.size(); }
+    bool empty() const { return numbers_.empty(); }
+    SetRecord operator[](std::size_t index) const {
+      return {ordered_.empty() ? (*results_)[index] : ordered_[index], numbers_[index]};
+    }
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+   private:
+    friend class ResultSet;
+    const std::vector<const FileEntry*>* results_ = nullptr;  // the files, where in order
+    std::vector<const FileEntry*> ordered_;                   // else the files of the list
+    std::vector<std::uint32_t> numbers_;
   };
 
   // The results, for the grouping to add to. Count() does not follow changes made here: the
@@ -52,7 +98,7 @@ class ResultSet {
   // Numbers `sets` in their order, replacing the set records.
   void NumberSets(const Sets& sets);
   void ClearSets();
-  const std::vector<SetRecord>& SetRecords() const { return setRecords_; }
+  const SetRecordList& SetRecords() const { return setRecords_; }
   std::uint32_t SetCount() const { return setCount_; }
 
   // Forgets the results, the cursor and the sets.
@@ -66,18 +112,18 @@ class ResultSet {
   std::size_t cursor_ = 0;
   // The caller's thread builds the records it reads.
   RecordBuilder records_;
-  std::vector<SetRecord> setRecords_;
+  SetRecordList setRecords_;
   std::uint32_t setCount_ = 0;
 };
 
 template <typename StartsSet>
 void ResultSet::NumberRuns(StartsSet startsSet) {
   ClearSets();
-  setRecords_.reserve(entries_.size());
+  setRecords_.results_ = &entries_;
+  setRecords_.numbers_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const FileEntry& entry = *entries_[i];
-    if (i == 0 || startsSet(*entries_[i - 1], entry)) ++setCount_;
-    setRecords_.push_back({&entry, setCount_});
+    if (i == 0 || startsSet(*entries_[i - 1], *entries_[i])) ++setCount_;
+    setRecords_.numbers_.push_back(setCount_);
   }
 }
 

@@ -89,7 +89,7 @@ class SearchEngine {
   using SetRecord = ResultSet::SetRecord;
   // The duplicates of the last search set by set (the proved sets under the contents
   // criterion); read them only while no search runs.
-  const std::vector<SetRecord>& SetRecords() const { return results_.SetRecords(); }
+  const ResultSet::SetRecordList& SetRecords() const { return results_.SetRecords(); }
   std::uint32_t SetCount() const { return results_.SetCount(); }
 
   // Tests make the next thread start fail, as when the system has no thread left.
