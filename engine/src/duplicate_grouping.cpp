@@ -77,11 +77,12 @@ DuplicateGrouping::Revealed DuplicateGrouping::AddIncrementally(FileEntry* entry
 void DuplicateGrouping::GroupBuckets(std::size_t first, std::size_t last, Results& results,
                                      std::vector<std::uint32_t>& sizes,
                                      const std::function<void(std::size_t added)>& grouped) {
+  RecordSorter sorter;
   for (std::size_t b = first; b < last; ++b) {
     std::vector<FileEntry*>& bucket = buckets_[b];
     if (bucket.size() < 2) continue;
     // Equal ranks mean equal folded names, so the names need no comparing here.
-    const std::vector<std::uint32_t> nameRanks = SortInRecordOrder(bucket, !differBeyondName_);
+    const std::vector<std::uint32_t>& nameRanks = sorter.Sort(bucket, !differBeyondName_);
     const std::size_t before = results.size();
     bool noGroupOpen = true;
     for (std::size_t i = 1; i < bucket.size(); ++i) {
@@ -112,8 +113,21 @@ void DuplicateGrouping::GroupAfterWalk(Results& results,
   for (std::size_t half = 0; split < buckets_.size() && half * 2 < total; ++split) {
     half += buckets_[split].size();
   }
+  // Each half has room for the most files it can group, and the first half for those of the
+  // second too: neither grows by copying, and the second joins the first without a new array.
+  std::size_t firstMost = 0;
+  std::size_t lastMost = 0;
+  for (std::size_t b = 0; b < buckets_.size(); ++b) {
+    if (buckets_[b].size() > 1) (b < split ? firstMost : lastMost) += buckets_[b].size();
+  }
   Results firstResults;
   std::vector<std::uint32_t> firstSizes;
+  firstResults.reserve(firstMost + lastMost);
+  firstSizes.reserve((firstMost + lastMost) / 2);
+  Results lastResults;
+  std::vector<std::uint32_t> lastSizes;
+  lastResults.reserve(lastMost);
+  lastSizes.reserve(lastMost / 2);
   std::exception_ptr helperFault;
   std::thread helper;
   try {
@@ -127,8 +141,6 @@ void DuplicateGrouping::GroupAfterWalk(Results& results,
   } catch (const std::system_error&) {
     GroupBuckets(0, split, firstResults, firstSizes, grouped);
   }
-  Results lastResults;
-  std::vector<std::uint32_t> lastSizes;
   try {
     GroupBuckets(split, buckets_.size(), lastResults, lastSizes, grouped);
   } catch (...) {
@@ -137,16 +149,20 @@ void DuplicateGrouping::GroupAfterWalk(Results& results,
   }
   if (helper.joinable()) helper.join();
   if (helperFault) std::rethrow_exception(helperFault);
-  results.insert(results.end(), firstResults.begin(), firstResults.end());
-  results.insert(results.end(), lastResults.begin(), lastResults.end());
-  counts_.Groups += firstSizes.size() + lastSizes.size();
-  counts_.Duplicates += firstResults.size() + lastResults.size();
+  firstResults.insert(firstResults.end(), lastResults.begin(), lastResults.end());
+  firstSizes.insert(firstSizes.end(), lastSizes.begin(), lastSizes.end());
+  counts_.Groups += firstSizes.size();
+  counts_.Duplicates += firstResults.size();
+  if (earlierResults) {
+    results.insert(results.end(), firstResults.begin(), firstResults.end());
+  } else {
+    results.swap(firstResults);
+  }
   groupSizes_.clear();
   // The buckets are visited in order of their first byte, so the results are sorted already,
   // unless an earlier run of this search left results of its own.
   if (!earlierResults) {
     groupSizes_.swap(firstSizes);
-    groupSizes_.insert(groupSizes_.end(), lastSizes.begin(), lastSizes.end());
   } else if (!std::is_sorted(results.begin(), results.end(), RecordPointerLess)) {
     std::stable_sort(results.begin(), results.end(), RecordPointerLess);
   }
