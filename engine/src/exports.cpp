@@ -159,6 +159,7 @@ std::int32_t CopySetRecords(const zwil::ResultSet::SetRecordList& records, std::
       __builtin_prefetch(ahead.FileName);
       __builtin_prefetch(ahead.FoldedName);
       __builtin_prefetch(ahead.Directory);
+      __builtin_prefetch(ahead.Directory + 64);
     }
     const zwil::SearchEngine::SetRecord found = records[index];
     const RecordTexts recordTexts(*found.Entry);
