@@ -58,6 +58,38 @@ TEST(SortInRecordOrder, AgreesWithAStableSortByRecord) {
   for (const char* name : names) EXPECT_EQ(NameTable::TagOf(table.Intern(name)), 0u) << name;
 }
 
+TEST(RecordSorter, SortsBucketAfterBucketOfAnySizeWithItsArraysKept) {
+  // One sorter takes buckets that grow and shrink, as the grouping's buckets do: nothing of a
+  // bucket sorted before may leak into the order or the ranks of the next.
+  std::mt19937 random(11);
+  NameTable table;
+  std::deque<FileEntry> storage;
+  RecordSorter sorter;
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{40}, std::size_t{0},
+                                 std::size_t{1}, std::size_t{5000}, std::size_t{700}}) {
+    std::vector<FileEntry*> bucket;
+    for (std::size_t i = 0; i < size; ++i) {
+      FileEntry entry;
+      entry.FoldedName = table.Intern("n" + std::to_string(random() % (size / 4 + 1)));
+      entry.FileName = entry.FoldedName;
+      entry.Size = static_cast<std::int64_t>(random() % 3);
+      storage.push_back(entry);
+      bucket.push_back(&storage.back());
+    }
+    std::vector<FileEntry*> expected = bucket;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const FileEntry* a, const FileEntry* b) { return RecordLess(*a, *b); });
+    const std::vector<std::uint32_t> ranks = sorter.Sort(bucket);
+    ASSERT_EQ(bucket, expected) << size;
+    ASSERT_EQ(ranks.size(), size);
+    for (std::size_t i = 1; i < size; ++i) {
+      EXPECT_EQ(ranks[i - 1] == ranks[i], bucket[i - 1]->FoldedName == bucket[i]->FoldedName)
+          << size << " at " << i;
+      EXPECT_LE(ranks[i - 1], ranks[i]) << size << " at " << i;
+    }
+  }
+}
+
 TEST(NameTable, EqualTextsShareOneCopy) {
   NameTable table;
   const std::string first = "report.txt";
