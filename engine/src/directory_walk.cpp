@@ -101,13 +101,16 @@ void SearchEngine::WalkRoots() {
   // beside it.
   BlockSupply supply;
   supply.Start();
+  // The segments the names are prepared ahead for are gone once the walk ends, however it ends.
   struct SupplyUser {
     SearchEngine& engine;
     ~SupplyUser() {
       engine.entries_.TakeBlocksFrom(nullptr);
       engine.entryNames_.TakeBlocksFrom(nullptr);
+      engine.namesAhead_.Forget();
     }
   } supplyUser{*this};
+  namesAhead_.Forget();
   entries_.TakeBlocksFrom(&supply);
   entryNames_.TakeBlocksFrom(&supply);
   SegmentQueue queue(kQueuedSegments);
@@ -167,9 +170,15 @@ void SearchEngine::WalkRoots() {
     return;
   }
   ReaderThread running(queue, std::move(thread));
-  while (auto segment = queue.Pop()) {
+  // The segment after the one being taken is held already when the reader has queued it, so
+  // that the names of its first files are prepared while the last ones before it are taken in.
+  std::unique_ptr<WalkSegment> segment = queue.Pop();
+  while (segment != nullptr) {
+    std::unique_ptr<WalkSegment> next = queue.PopQueued();
+    namesAhead_.Expect(segment.get(), next.get());
     if (!TakeSegment(*segment)) return;
     queue.Recycle(std::move(segment));
+    segment = next != nullptr ? std::move(next) : queue.Pop();
   }
   if (queue.Faulted()) throw std::runtime_error("directory reader fault");
 }

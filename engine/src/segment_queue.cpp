@@ -57,6 +57,15 @@ std::unique_ptr<WalkSegment> SegmentQueue::Pop() {
     });
     searchWaits_ = false;
   }
+  return TakeFront();
+}
+
+std::unique_ptr<WalkSegment> SegmentQueue::PopQueued() {
+  std::lock_guard lock(mutex_);
+  return TakeFront();
+}
+
+std::unique_ptr<WalkSegment> SegmentQueue::TakeFront() {
   if (queued_.empty()) return nullptr;
   auto segment = std::move(queued_.front());
   queued_.pop_front();

@@ -32,6 +32,8 @@ class SegmentQueue {
   // Search thread: waits for the next segment; nullptr once the reader closed the queue and
   // every segment was taken.
   std::unique_ptr<WalkSegment> Pop();
+  // Search thread: the next segment if one is queued, else nullptr at once.
+  std::unique_ptr<WalkSegment> PopQueued();
   // Search thread: gives a used segment back for reuse.
   void Recycle(std::unique_ptr<WalkSegment> segment);
   // Search thread: the reader should stop; its waiting Push returns false.
@@ -42,6 +44,8 @@ class SegmentQueue {
   // Each side sleeps until there is a batch of work (or room) rather than one segment, so the
   // threads wake each other seldom.
   std::size_t WakeBatch() const { return capacity_ / 4; }
+  // Takes the first queued segment, or nullptr; the mutex is held.
+  std::unique_ptr<WalkSegment> TakeFront();
 
   const std::size_t capacity_;
   mutable std::mutex mutex_;
