@@ -31,7 +31,7 @@ platform::LargeBlock BlockSupply::Take(std::size_t bytes) {
       if (ordered_) return std::move(ordered_);
     }
   }
-  return platform::AllocateLargeBlock(bytes);
+  return platform::AllocateLargeBlock(bytes, platform::BlockPages::OnFirstWrite, AccessOf(bytes));
 }
 
 void BlockSupply::Order(std::size_t bytes) {
@@ -67,7 +67,7 @@ void BlockSupply::MakeBlocksReady() {
     lock.unlock();
     platform::LargeBlock block;
     try {
-      block = platform::AllocateLargeBlock(bytes, platform::BlockPages::Present);
+      block = platform::AllocateLargeBlock(bytes, platform::BlockPages::Present, AccessOf(bytes));
     } catch (const std::bad_alloc&) {
       // Short of memory: the stores allocate for themselves, and meet the shortage there.
       return;

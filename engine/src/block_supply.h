@@ -1,8 +1,9 @@
 // Large blocks made ready on a thread of their own. The first write to fresh memory makes the
 // system find and zero a page for it, which can cost more than filling the page does; stores
 // that fill many blocks while a search walks take them from here, so that this cost falls on
-// the supply's thread instead of theirs. Blocks of kLargeBlockBytes are kept ready; one larger
-// block can be ordered ahead of its need.
+// the supply's thread instead of theirs. Blocks of kLargeBlockBytes, for stores filled a piece
+// at a time, are kept ready; one larger block, for an index used all over, can be ordered ahead
+// of its need.
 #pragma once
 
 #include <condition_variable>
@@ -26,7 +27,8 @@ class BlockSupply {
   // block itself.
   void Start();
   // A zero-filled block of `bytes`, starting on a kLargeBlockBytes boundary: a ready one where
-  // there is one. Throws std::bad_alloc.
+  // there is one. A block larger than kLargeBlockBytes is one for use all over
+  // (platform::BlockAccess::AllOver). Throws std::bad_alloc.
   platform::LargeBlock Take(std::size_t bytes = platform::kLargeBlockBytes);
   // Asks for a block of `bytes` (more than kLargeBlockBytes) to be made ready for a later
   // Take; it replaces an earlier order not yet taken.
@@ -38,6 +40,10 @@ class BlockSupply {
   // Blocks kept ready: enough for the stores of a fast walk between two turns of the thread.
   static constexpr std::size_t kReadyBlocks = 4;
   void MakeBlocksReady();
+  static platform::BlockAccess AccessOf(std::size_t bytes) {
+    return bytes > platform::kLargeBlockBytes ? platform::BlockAccess::AllOver
+                                              : platform::BlockAccess::InPieces;
+  }
 
   std::mutex mutex_;
   std::condition_variable taken_;

@@ -58,9 +58,11 @@ std::uint32_t NameTable::Store(std::string_view text, char near) {
 void NameTable::Grow() {
   const std::size_t capacity =
       capacity_ == 0 ? platform::kLargeBlockBytes / sizeof(Slot) : capacity_ * 2;
-  platform::LargeBlock block = supply_ != nullptr
-                                   ? supply_->Take(capacity * sizeof(Slot))
-                                   : platform::AllocateLargeBlock(capacity * sizeof(Slot));
+  platform::LargeBlock block =
+      supply_ != nullptr ? supply_->Take(capacity * sizeof(Slot))
+                         : platform::AllocateLargeBlock(capacity * sizeof(Slot),
+                                                        platform::BlockPages::OnFirstWrite,
+                                                        platform::BlockAccess::AllOver);
   auto* slots = static_cast<Slot*>(block.get());  // zero-filled: every place empty
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < capacity_; ++i) {

@@ -19,7 +19,7 @@ void LargeBlockRelease::operator()(void* block) const noexcept {
   if (block != nullptr) ::munmap(block, bytes);
 }
 
-LargeBlock AllocateLargeBlock(std::size_t bytes, BlockPages pages) {
+LargeBlock AllocateLargeBlock(std::size_t bytes, BlockPages pages, BlockAccess access) {
   const std::size_t size = RoundUp(bytes == 0 ? 1 : bytes, kLargeBlockBytes);
   // Map one huge page more than needed and trim both ends, so the block starts on a huge-page
   // boundary; anonymous pages arrive zero-filled.
@@ -32,7 +32,9 @@ LargeBlock AllocateLargeBlock(std::size_t bytes, BlockPages pages) {
   const std::uintptr_t end = start + mapped;
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
   void* block = reinterpret_cast<void*>(aligned);
-  ::madvise(block, size, MADV_HUGEPAGE);  // a hint: refused where huge pages are off
+  if (access == BlockAccess::AllOver) {
+    ::madvise(block, size, MADV_HUGEPAGE);  // a hint: refused where huge pages are off
+  }
   LargeBlock owned(block, LargeBlockRelease{size});
   if (pages == BlockPages::Present && ::madvise(block, size, MADV_POPULATE_WRITE) != 0) {
     if (errno == ENOMEM) throw std::bad_alloc();
