@@ -101,7 +101,8 @@ void SearchEngine::WalkRoots() {
   // beside it.
   BlockSupply supply;
   supply.Start();
-  // The segments the names are prepared ahead for are gone once the walk ends, however it ends.
+  // However the walk ends, the stores stop taking blocks from the supply, and the names
+  // prepared ahead forget the segments they were told of, which are gone with the walk.
   struct SupplyUser {
     SearchEngine& engine;
     ~SupplyUser() {
