@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 
 namespace zwil {
 
@@ -15,6 +16,10 @@ inline constexpr std::array<std::chrono::milliseconds, 11> kDescriptorRetryPause
     std::chrono::milliseconds(50),  std::chrono::milliseconds(100), std::chrono::milliseconds(250),
     std::chrono::milliseconds(250), std::chrono::milliseconds(250), std::chrono::milliseconds(250),
     std::chrono::milliseconds(250), std::chrono::milliseconds(250)};
+
+// The first retries alone (the wait for the search thread, then 5 ms), where a longer wait is
+// known to be in vain.
+inline constexpr std::size_t kQuickDescriptorRetries = 2;
 
 inline bool IsOutOfDescriptors(int error) {
   return error == EMFILE || error == ENFILE;

@@ -68,29 +68,41 @@ bool DirectoryReader::EmitProblem(int depth, ProblemKind kind, int error, std::s
 std::shared_ptr<platform::DirectoryListing> DirectoryReader::OpenListing(
     const platform::DirectoryListing* parent, const char* name, const char* path) {
   if (openListings_->load() >= listingBudget_) waitForSearchThread_();
-  openListings_->fetch_add(1);
-  // The count falls when the last segment holding the listing lets it go.
+  // Each listing is counted from its opening until the last segment holding it lets it go,
+  // failed attempts included, one for one.
   const auto release = [count = openListings_](platform::DirectoryListing* l) {
     delete l;
     count->fetch_sub(1);
   };
   std::shared_ptr<platform::DirectoryListing> listing;
   const auto open = [&] {
-    listing.reset(fileSystem_.OpenDirectory(parent, name, path).release(), release);
+    std::unique_ptr<platform::DirectoryListing> opened =
+        fileSystem_.OpenDirectory(parent, name, path);
+    openListings_->fetch_add(1);
+    listing.reset(opened.release(), release);
     return listing->IsOpen();
   };
   bool opened = open();
+  // Once every retry has failed, a long wait is in vain as long as this reader holds as many
+  // listings as it did then: it would only stretch the walk out, a directory at a time. A few
+  // quick retries still leave room for other threads of the process that close one now.
+  const bool exhausted =
+      heldWhenExhausted_ != kNoneHeld && openListings_->load() >= heldWhenExhausted_;
+  const std::size_t retries = exhausted ? kQuickDescriptorRetries : kDescriptorRetryPauses.size();
   bool waited = false;
-  for (const auto pause : kDescriptorRetryPauses) {
+  for (std::size_t retry = 0; retry < retries; ++retry) {
     if (opened || !IsOutOfDescriptors(listing->Error()) || abortRequested_.load()) break;
     // The search thread gives back the listings of the segments it has taken; then, if the
     // system still has none, other threads may close theirs.
     if (!std::exchange(waited, true)) {
       waitForSearchThread_();
     } else {
-      std::this_thread::sleep_for(pause);
+      std::this_thread::sleep_for(kDescriptorRetryPauses[retry]);
     }
     opened = open();
+  }
+  if (!opened && !exhausted && IsOutOfDescriptors(listing->Error())) {
+    heldWhenExhausted_ = openListings_->load();
   }
   return listing;
 }

@@ -93,6 +93,11 @@ class DirectoryReader {
   const std::size_t listingBudget_;
   // Listings open now, wherever they are held; shared with the listings' deleters.
   std::shared_ptr<std::atomic<std::size_t>> openListings_;
+  // The listings open when an open last failed for want of descriptors after every retry
+  // (kNoneHeld before any did). While as many or more are open, an open that fails so is
+  // retried briefly only.
+  static constexpr std::size_t kNoneHeld = static_cast<std::size_t>(-1);
+  std::size_t heldWhenExhausted_ = kNoneHeld;
   bool stopped_ = false;
   // The files of the current directory not yet emitted.
   std::unique_ptr<WalkSegment> files_;

@@ -96,6 +96,31 @@ TEST_F(SearchProblems, FailuresOfTheFileSystemAreListedAndCostNoDuplicate) {
   EXPECT_EQ(CurrentProgress().FileCount, 6u);
 }
 
+TEST_F(SearchProblems, OutOfDescriptorsForGoodEachDirectoryIsReportedWithoutTheLongWait) {
+  // Every directory below the root fails to open for want of descriptors. The first is waited
+  // for in full; the others, with nothing given back meanwhile, are tried briefly only, so a
+  // walk with too few descriptors ends in time with every directory reported.
+  FakeFileSystem fs;
+  const std::vector<std::string> directories = {"/fake/a", "/fake/b", "/fake/c", "/fake/d"};
+  for (const std::string& directory : directories) {
+    fs.AddDirectory(directory);
+    fs.FailOpen(directory, EMFILE);
+  }
+  fs.AddFile("/fake/x.txt", "x");
+  SearchEngine::SetFileSystemForTesting(&fs);
+
+  RunSearch({.Roots = {"/fake"}});
+  std::vector<FoundProblem> expected;
+  for (const std::string& directory : directories) {
+    expected.push_back({ZWIL_PROBLEM_OPEN_DIRECTORY, EMFILE, directory});
+  }
+  EXPECT_EQ(ReadProblems(), expected);
+  for (std::size_t i = 1; i < directories.size(); ++i) {
+    EXPECT_LT(fs.OpenCount(directories[i]), fs.OpenCount(directories[0])) << directories[i];
+    EXPECT_GE(fs.OpenCount(directories[i]), 2) << directories[i];
+  }
+}
+
 TEST_F(SearchProblems, TheListBelongsToTheLastSearchAndIsReadSafely) {
   RunSearch({.Roots = {tree_.Path("gone")}});
   ASSERT_EQ(zwil_problem_count(), 1);

@@ -116,6 +116,7 @@ void FakeFileSystem::FailAttributes(const std::string& path, int error) {
 
 std::unique_ptr<platform::DirectoryListing> FakeFileSystem::OpenDirectory(
     const platform::DirectoryListing* parent, const char* name, const char* path) {
+  ++openCounts_[path];
   if (auto failure = openFailures_.find(path); failure != openFailures_.end()) {
     OpenFailure& open = failure->second;
     if (open.Times != 0) {

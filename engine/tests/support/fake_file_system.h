@@ -25,6 +25,11 @@ class FakeFileSystem final : public SearchFileSystem {
 
   // Opening the directory at `path` fails with `error`, the next `times` times (or always).
   void FailOpen(const std::string& path, int error, int times = kAlways);
+  // How many times the directory at `path` was asked to be opened.
+  int OpenCount(const std::string& path) const {
+    const auto found = openCounts_.find(path);
+    return found == openCounts_.end() ? 0 : found->second;
+  }
   // The listing of `path` fails with `error` after `entries` entries.
   void FailListing(const std::string& path, std::size_t entries, int error);
   // Reading the attributes of the file at `path` fails with `error`.
@@ -63,6 +68,7 @@ class FakeFileSystem final : public SearchFileSystem {
 
   std::map<std::string, Node> nodes_;
   std::map<std::string, OpenFailure> openFailures_;
+  std::map<std::string, int> openCounts_;
   std::map<std::string, ListingFailure> listingFailures_;
   std::map<std::string, int> attributeFailures_;
   FakeProofFiles contents_;
