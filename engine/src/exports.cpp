@@ -25,11 +25,18 @@ std::shared_mutex engineLife;
 // Serialises the calls that change the engine's state.
 std::mutex engineControl;
 
+// Whether the caller is the search thread of an engine destroyed since (its callback still
+// running): such a thread finds no engine, whatever engine was made after.
+bool OnOlderEnginesThread() {
+  const std::uint64_t own = zwil::SearchEngine::SerialOfCallersSearchThread();
+  return own != 0 && own != engine->Serial();
+}
+
 // Runs `action` on the engine while it cannot be destroyed; `absent` without an engine.
 template <typename Action>
 std::int32_t WithEngine(std::int32_t absent, Action action) noexcept {
   std::shared_lock life(engineLife);
-  if (engine == nullptr) return absent;
+  if (engine == nullptr || OnOlderEnginesThread()) return absent;
   try {
     return action(*engine);
   } catch (...) {
@@ -198,7 +205,7 @@ std::int32_t ZwilDestroyObj(void) {
   std::unique_ptr<zwil::SearchEngine> doomed;
   {
     std::unique_lock life(engineLife);
-    if (engine == nullptr) return ERR_NO_ENGINE;
+    if (engine == nullptr || OnOlderEnginesThread()) return ERR_NO_ENGINE;
     // The search thread cannot wait for its own end: from inside the callback, refuse.
     if (engine->IsSearchThread()) return ZWIL_FAILED;
     doomed.reset(std::exchange(engine, nullptr));

@@ -22,7 +22,19 @@ void SearchEngine::SetChecksumFunctionForTesting(ChecksumFunction function) {
   checksumForTesting_ = std::move(function);
 }
 
-SearchEngine::SearchEngine() = default;
+namespace {
+
+std::atomic<std::uint64_t> lastSerial{0};
+// Set on a search thread for its whole life: the serial of the engine that started it.
+thread_local std::uint64_t searchThreadSerial = 0;
+
+}  // namespace
+
+SearchEngine::SearchEngine() : serial_(lastSerial.fetch_add(1) + 1) {}
+
+std::uint64_t SearchEngine::SerialOfCallersSearchThread() {
+  return searchThreadSerial;
+}
 
 SearchEngine::~SearchEngine() {
   AbortRequested.store(true);
@@ -103,7 +115,10 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
     if (failNextThreadStart_.exchange(false)) {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
-    ThreadHandle = std::thread([this] { ThreadFileSearch(); });
+    ThreadHandle = std::thread([this] {
+      searchThreadSerial = serial_;
+      ThreadFileSearch();
+    });
   } catch (...) {
     // A caller polling IsSearching must leave its loop, so both flags fall.
     Active.store(false);
@@ -140,11 +155,13 @@ void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
   grouping_.Rekey(oldKey, waiting);
 }
 
-FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileTimes* times) {
+FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileTimes* times,
+                                    const platform::FileIdentity* identity) {
   if (!grouping_.Groups()) return nullptr;
   // A stream for each first byte of the folded names, as the grouping's buckets have, so that
   // the entries of a bucket, and of the results that come from it, lie close together.
-  FileEntry* stored = entries_.Add(entry, times, static_cast<std::uint8_t>(entry.FoldedName[0]));
+  FileEntry* stored =
+      entries_.Add(entry, times, static_cast<std::uint8_t>(entry.FoldedName[0]), identity);
   const DuplicateGrouping::Revealed revealed = grouping_.Add(stored, results_.Entries());
   if (revealed.GroupFirst != nullptr) {
     AppendResult(*revealed.GroupFirst);
@@ -244,7 +261,7 @@ void SearchEngine::ReportStages() const {
     std::lock_guard lock(liveRecordsMutex_);
     files = Progress.FileCount;
   }
-  DebugOutput("zwilscan::Walk: " + std::to_string(VisitedDirectories.Count()) + " directories, " +
+  DebugOutput("zwilscan::Walk: " + std::to_string(enteredDirectories_) + " directories, " +
               std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
   if (contents_.Counted().Ran) {
     DebugOutput(contents_.DebugLine());

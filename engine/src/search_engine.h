@@ -54,6 +54,11 @@ class SearchEngine {
   bool IsSearching() const { return Searching.load(); }
   // True on the engine's own search thread (in the callback).
   bool IsSearchThread() const { return ThreadHandle.get_id() == std::this_thread::get_id(); }
+  // Each engine made in the process has a serial of its own, never reused (an address may be).
+  std::uint64_t Serial() const { return serial_; }
+  // The serial of the engine whose search thread the caller is on, or 0 on any other thread.
+  // A callback that goes on after its engine was destroyed must not reach a newer engine.
+  static std::uint64_t SerialOfCallersSearchThread();
 
   // Opens a new search: clears progress, buckets, results and roots.
   void StartFileSearching();
@@ -80,7 +85,8 @@ class SearchEngine {
   // search runs (its thread is still changing the results).
   bool NextResult(DuplicatedFileInfo& out);
 
-  // Directory paths stored by the walks since the last search was opened.
+  // Directory paths stored by the walks since the last search was opened: those of the
+  // directories with files taken.
   std::size_t StoredDirectoryCount() const { return VisitedDirectories.Count(); }
   // What the last search could not look at; read it only while no search runs.
   const ProblemList& Problems() const { return problems_; }
@@ -116,7 +122,15 @@ class SearchEngine {
  private:
   // Where the search thread is in the walk.
   struct WalkState {
-    std::vector<std::string_view> Bases;  // the stored path of the directory entered at each depth
+    // The path of the directory entered last. A directory's path extends its parent's, so the
+    // path of the directory entered last at each depth above is the first bytes of it: the walk
+    // keeps one path, not one for each depth, however deep it goes.
+    std::string Path;
+    struct Base {
+      std::size_t Length = 0;          // of the directory's path in Path
+      const char* Stored = nullptr;    // the path stored once a file of it is taken
+    };
+    std::vector<Base> Bases;  // the directory entered last at each depth
     int SkippedDepth = -1;                // a directory skipped with its subtree, or -1
     // The directories listed so far in the order they are taken. The reader lists ahead of
     // this thread, and this thread lists what the reader hands over, so only here is a
@@ -136,6 +150,9 @@ class SearchEngine {
   void WalkRoots();
   // Takes one segment of the walk into the search; false when the walk must stop.
   bool TakeSegment(const WalkSegment& segment);
+  // The stored path of the directory entered last at `depth`, stored now if it was not yet;
+  // false when no memory is left for it.
+  bool StoreDirectory(int depth, std::string_view& stored);
   // `directory` is the stored path of the file's directory (zero-terminated).
   // Takes one file in. With `publishNow` it is counted first and shown as the current file
   // last; otherwise both are left for PublishWalkedFiles. False when it is not shown (its path
@@ -151,6 +168,11 @@ class SearchEngine {
   std::string_view FilePathOf(std::string_view directory, std::string_view name);
   // The length of that path up to the name.
   std::size_t DirectoryPartLength(std::string_view directory);
+  // Whether the walk reports each duplicate it reveals to a callback (only the incremental kind
+  // calls one).
+  bool CallsBackDuringWalk() const {
+    return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
+  }
   // Whether the walk reads files for their checksums as it meets them.
   bool ChecksumsDuringWalk() const { return CompareMode == 2 && !contentsAfterWalk_; }
   // The stages after the walk, wired.
@@ -160,9 +182,10 @@ class SearchEngine {
   CandidateIndex::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
                                                                  const char* fullPath);
   void ChecksumWaitingFile(FileEntry& waiting);
-  // Stores the entry, with its times where they were read, and hands it to the grouping;
-  // returns the stored entry, or nullptr in a kind that groups nothing.
-  FileEntry* InsertFile(const FileEntry& entry, const FileTimes* times);
+  // Stores the entry, with its times and identity where they were read, and hands it to the
+  // grouping; returns the stored entry, or nullptr in a kind that groups nothing.
+  FileEntry* InsertFile(const FileEntry& entry, const FileTimes* times,
+                        const platform::FileIdentity* identity);
   void GroupDuplicates();
   void AppendResult(const FileEntry& entry);
   // Fills the numbered sets from the results; proves them under the contents criterion.
@@ -225,6 +248,8 @@ class SearchEngine {
   ProblemList problems_;
   // Problems the walk met (those of the later stages follow them in the list).
   std::size_t walkProblems_ = 0;
+  // Directories the walk entered.
+  std::size_t enteredDirectories_ = 0;
   // The stages after the walk, in the order a file passes them.
   CandidateIndex candidates_;
   ChecksumStage checksums_{AbortRequested, problems_};
@@ -238,6 +263,8 @@ class SearchEngine {
   std::vector<FileEntry*> contentCandidates_;
   ByteProof::Sets contentSets_;
   ResultSet results_;
+
+  const std::uint64_t serial_;
 
   static std::atomic<bool> failNextThreadStart_;
   static std::atomic<bool> failNextReaderStart_;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -232,6 +233,51 @@ TEST_F(SearchThread, DestroyFromInsideTheCallbackIsRefused) {
   EXPECT_EQ(ZwilStartFileSearching(), 0);
 }
 
+// What a callback asks of the engine after a gate: the list's size and the opening of a search.
+std::atomic<std::int32_t> countAfterGate{0};
+std::atomic<std::int32_t> openAfterGate{0};
+
+std::int32_t CallEngineAfterGate(std::int32_t kind, DuplicatedFileInfo* record, SearchInfo* info) {
+  WaitAtGate(kind, record, info);
+  countAfterGate.store(zwil_record_count());
+  openAfterGate.store(ZwilStartFileSearching());
+  return 0;
+}
+
+TEST_F(SearchThread, ACallbackOfADestroyedEngineFindsNoEngineThoughANewOneWasMade) {
+  tree_.File("a/x.txt");
+  tree_.File("b/x.txt");
+  Gate g;
+  gate = &g;
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                         .Kind = 0,
+                         .Callback = CallEngineAfterGate}),
+            0);
+  {
+    std::unique_lock lock(g.mutex);
+    ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(30), [&] { return g.entered; }));
+  }
+  // Destroying waits for the search thread, which waits at the gate: it runs on a thread of its
+  // own, while this one makes the next engine.
+  std::atomic<std::int32_t> destroyed{1};
+  std::thread destroyer([&] { destroyed.store(ZwilDestroyObj()); });
+  while (ZwilIsActive() != 0) std::this_thread::yield();  // 0 once no engine exists
+  ASSERT_EQ(ZwilCreateObj(), 0);
+  {
+    std::lock_guard lock(g.mutex);
+    g.open = true;
+  }
+  g.changed.notify_all();
+  destroyer.join();
+  gate = nullptr;
+  EXPECT_EQ(destroyed.load(), ZWIL_OK);
+  EXPECT_EQ(countAfterGate.load(), ERR_NO_ENGINE);
+  EXPECT_EQ(openAfterGate.load(), ERR_NO_ENGINE);
+  // The new engine saw nothing of it: no search was opened on it.
+  EXPECT_EQ(ZwilIsSearching(), 0);
+  EXPECT_EQ(zwil_record_count(), 0);
+}
+
 // What a callback sees of the live records: the count of files met, and the current file.
 std::vector<std::pair<std::uint32_t, std::string>>* seenInCallback = nullptr;
 
@@ -369,6 +415,32 @@ TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
     EXPECT_EQ(second, inWalkOrder);
     EXPECT_EQ(CurrentProgress().FileCount, 2u * number);
   }
+}
+
+std::int32_t NeverCalled(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
+  ADD_FAILURE() << "the kind that groups after the walk called its callback";
+  return 0;
+}
+
+TEST_F(SearchThread, ACallbackTheWalkNeverCallsLeavesTheWalkAsItIs) {
+  // Without a reader thread, the search thread reads half the attributes itself, between the
+  // files it takes in: the file count it has published by then shows how it publishes.
+  FakeFileSystem files;
+  for (int i = 0; i < 20; ++i) files.AddFile("/fake/d/f" + std::to_string(i), "x");
+  SearchEngine::SetFileSystemForTesting(&files);
+  std::map<bool, std::vector<std::uint32_t>> countsSeen;
+  for (const bool withCallback : {false, true}) {
+    std::vector<std::uint32_t>& seen = countsSeen[withCallback];
+    files.OnAttributesRead([&seen] { seen.push_back(CurrentProgress().FileCount); });
+    SearchEngine::FailNextReaderStartForTesting();
+    RunSearch({.Roots = {"/fake/d"},
+               .Kind = 1,
+               .Mode = 1,
+               .Callback = withCallback ? NeverCalled : nullptr});
+    EXPECT_EQ(CurrentProgress().FileCount, 20u);
+  }
+  files.OnAttributesRead({});
+  EXPECT_EQ(countsSeen[true], countsSeen[false]);
 }
 
 TEST_F(SearchThread, ADirectoryReachedTwiceIsListedWhereTheWalkMeetsItFirst) {
