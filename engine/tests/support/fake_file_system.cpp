@@ -42,6 +42,7 @@ class FakeFileSystem::Listing final : public platform::DirectoryListing {
     }
     const auto found = owner_.nodes_.find(path);
     if (found == owner_.nodes_.end()) return ENOENT;
+    if (owner_.attributesRead_) owner_.attributesRead_();
     data = {};
     data.FileSizeLow = static_cast<std::uint32_t>(found->second.Contents.size());
     data.LastWriteTime = data.CreationTime = data.LastAccessTime = 133'000'000'000'000'000ULL;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class FakeFileSystem final : public SearchFileSystem {
   void FailListing(const std::string& path, std::size_t entries, int error);
   // Reading the attributes of the file at `path` fails with `error`.
   void FailAttributes(const std::string& path, int error);
+  // Called each time the attributes of a file held in memory are read, on the reading thread.
+  void OnAttributesRead(std::function<void()> hook) { attributesRead_ = std::move(hook); }
 
   // The contents the proof reads: those of the files held in memory, unless other proof files
   // are given.
@@ -71,6 +74,7 @@ class FakeFileSystem final : public SearchFileSystem {
   std::map<std::string, int> openCounts_;
   std::map<std::string, ListingFailure> listingFailures_;
   std::map<std::string, int> attributeFailures_;
+  std::function<void()> attributesRead_;
   FakeProofFiles contents_;
   ProofFileSource* proofFiles_ = &contents_;
   std::uint64_t nextInode_ = 1;
