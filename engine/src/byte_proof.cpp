@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "entry_store.h"
+#include "file_path.h"
 #include "platform/descriptor_limit.h"
 
 namespace zwil {
@@ -30,17 +32,18 @@ ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
   Sets proved;
   std::vector<std::string> paths;
   for (const auto& group : groups) {
-    paths.clear();
-    for (const FileEntry* entry : group) {
-      std::string path(entry->Directory);
-      if (path.empty() || path.back() != '/') path.push_back('/');
-      path.append(entry->FileName);
-      paths.push_back(std::move(path));
+    const auto size = static_cast<std::uint64_t>(group.front()->Size);
+    paths.resize(group.size());
+    std::vector<std::unique_ptr<ProofFile>> files;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      JoinFilePath(paths[i], group[i]->Directory, group[i]->FileName);
+      // Empty files are equal without being opened.
+      if (size != 0) files.push_back(source.MakeWalked(paths[i], EntryStore::IdentityOf(*group[i])));
     }
     ++counts_.Groups;
     counts_.Files += group.size();
-    const ProofResult result =
-        ProveSameContents(paths, static_cast<std::uint64_t>(group.front()->Size), source, limits);
+    const ProofResult result = size == 0 ? ProveEmptyFilesSame(group.size(), limits)
+                                         : ProveSameContents(std::move(files), size, limits);
     if (result.Stopped) {
       counts_.Stopped = true;
       break;

@@ -14,7 +14,10 @@ ChecksumStage::ChecksumStage(const std::atomic<bool>& stop, ProblemList& problem
 void ChecksumStage::Compute(FileEntry& entry, const char* fullPath) {
   ++counts_.Computed;
   ChecksumOutcome outcome;
-  if (replacement_) {
+  if (entry.Size == 0 && !replacement_) {
+    // An empty file's checksum is 0, without opening it.
+    entry.Crc = 0;
+  } else if (replacement_) {
     if (!replacement_(fullPath, entry.Crc)) outcome.Failure = ChecksumFailure::Unreadable;
   } else if (crc_) {
     entry.Crc = crc_->file_crc(fullPath, entry.Size, &stop_, outcome);

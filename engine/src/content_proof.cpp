@@ -32,7 +32,12 @@ constexpr std::size_t kMostComparedDirectly = 4;
 
 class SystemFile final : public ProofFile {
  public:
-  explicit SystemFile(std::string path) : path_(std::move(path)) {}
+  // With a known identity, the file opened must be that file.
+  SystemFile(std::string path, const platform::FileIdentity& walked)
+      : path_(std::move(path)),
+        identityKnown_(walked.Known()),
+        device_(static_cast<dev_t>(walked.Device)),
+        inode_(static_cast<ino_t>(walked.Inode)) {}
   ~SystemFile() override { Close(); }
   SystemFile(const SystemFile&) = delete;
   SystemFile& operator=(const SystemFile&) = delete;
@@ -92,22 +97,33 @@ class SystemFile final : public ProofFile {
   }
 
  private:
-  // The path still names the regular file open.
+  // The path still names the regular file open (itself, not a link to it).
   bool StillAtPath() const {
     const platform::AnchoredPath at(path_.c_str());
     struct stat st;
-    return at.Error() == 0 && ::fstatat(at.Directory(), at.Rest(), &st, 0) == 0 &&
+    return at.Error() == 0 &&
+           ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            st.st_dev == device_ && st.st_ino == inode_;
+  }
+
+  // Whether the path's last part is a symbolic link now.
+  bool IsLinkNow(const platform::AnchoredPath& at) const {
+    struct stat st;
+    return ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(st.st_mode);
   }
 
   bool Open(ProofFault& fault, int& error) {
     const platform::AnchoredPath at(path_.c_str());
-    fd_ = at.Error() != 0
-              ? (errno = at.Error(), -1)
-              : ::openat(at.Directory(), at.Rest(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A link is never followed to its target: the walk takes only regular files, so a link at
+    // the path was put there since.
+    fd_ = at.Error() != 0 ? (errno = at.Error(), -1)
+                          : ::openat(at.Directory(), at.Rest(),
+                                     O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd_ < 0) {
-      fault = ProofFault::Unreadable;
-      error = errno;
+      const bool link = errno == ELOOP && IsLinkNow(at);
+      fault = link ? ProofFault::Changed : ProofFault::Unreadable;
+      error = link ? 0 : errno;
       return false;
     }
     struct stat st;
@@ -117,7 +133,8 @@ class SystemFile final : public ProofFile {
       Close();
       return false;
     }
-    const bool sameFile = !opened_ || (st.st_dev == device_ && st.st_ino == inode_);
+    const bool sameFile =
+        !(opened_ || identityKnown_) || (st.st_dev == device_ && st.st_ino == inode_);
     if (!S_ISREG(st.st_mode) || !sameFile) {
       fault = ProofFault::Changed;
       error = 0;
@@ -132,16 +149,21 @@ class SystemFile final : public ProofFile {
 
   std::string path_;
   int fd_ = -1;
+  bool identityKnown_;     // device_ and inode_ name the file the walk met
   bool opened_ = false;    // opened once: device_ and inode_ name the file
   bool prepared_ = false;  // open since Prepare, not read yet
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  dev_t device_;
+  ino_t inode_;
 };
 
 class SystemFiles final : public ProofFileSource {
  public:
   std::unique_ptr<ProofFile> Make(const std::string& path) override {
-    return std::make_unique<SystemFile>(path);
+    return std::make_unique<SystemFile>(path, platform::FileIdentity{});
+  }
+  std::unique_ptr<ProofFile> MakeWalked(const std::string& path,
+                                        const platform::FileIdentity& walked) override {
+    return std::make_unique<SystemFile>(path, walked);
   }
 };
 
@@ -282,8 +304,26 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
   return ProveSameContents(std::move(files), size, limits);
 }
 
+ProofResult ProveEmptyFilesSame(std::size_t count, const ProofLimits& limits) {
+  ProofResult result;
+  if (limits.Stop != nullptr && limits.Stop->load()) {
+    result.Stopped = true;
+    return result;
+  }
+  if (limits.Checksums) result.Checksums.assign(count, 0);
+  std::vector<std::size_t> all(count);
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  if (count >= 2) {
+    result.Sets.push_back(std::move(all));
+  } else {
+    result.Unmatched = std::move(all);
+  }
+  return result;
+}
+
 ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> made, std::uint64_t size,
                               const ProofLimits& limits) {
+  if (size == 0) return ProveEmptyFilesSame(made.size(), limits);
   ProofResult result;
   FileSet files(std::move(made), limits.MostOpenFiles, limits.Stop);
   const std::size_t fileCount = files.Size();

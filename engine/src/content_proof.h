@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace zwil {
 
 // Why a file was left out of a proof.
 enum class ProofFault {
   Unreadable,  // could not be opened or read; the error number tells why
   Changed,     // gave more or fewer bytes than its size, or is no longer the regular file it was
+               // (or the file the walk met)
 };
 
 // One file being read for a proof. It may be closed between reads to give its descriptor back;
@@ -49,6 +52,14 @@ class ProofFileSource {
   virtual ~ProofFileSource() = default;
   // A file of `path`, not yet opened.
   virtual std::unique_ptr<ProofFile> Make(const std::string& path) = 0;
+  // The same for the file the walk met at `path`, with this identity: once opened, a file that
+  // is another (the path was replaced meanwhile, by a link among others) has changed. Sources
+  // that cannot tell files apart keep this default.
+  virtual std::unique_ptr<ProofFile> MakeWalked(const std::string& path,
+                                                const platform::FileIdentity& walked) {
+    static_cast<void>(walked);
+    return Make(path);
+  }
 };
 
 // The system's files: opened without blocking (a FIFO put in the place of a file does not wait
@@ -94,7 +105,11 @@ ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64
                               ProofFileSource& source, const ProofLimits& limits);
 // The same for files already made (and perhaps prepared), one per path of the proof; the
 // indices of the result are those of `files`.
+// Files of size 0 are all equal without being opened: there are no bytes to compare.
 ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> files, std::uint64_t size,
                               const ProofLimits& limits);
+// The result for `count` files found empty by the walk: one set of them all (each with the
+// checksum 0 where checksums are asked for), or none for a single file; nothing is read.
+ProofResult ProveEmptyFilesSame(std::size_t count, const ProofLimits& limits);
 
 }  // namespace zwil

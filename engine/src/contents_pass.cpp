@@ -10,6 +10,7 @@
 #include "byte_proof.h"
 #include "crc32.h"
 #include "descriptor_retry.h"
+#include "entry_store.h"
 #include "file_path.h"
 #include "platform/descriptor_limit.h"
 
@@ -24,10 +25,15 @@ ContentsPass::Prepared ContentsPass::Prepare(std::size_t index, const Group& gro
   Prepared prepared;
   prepared.Index = index;
   outcome.Paths.resize(group.size());
-  prepared.Made.reserve(group.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     JoinFilePath(outcome.Paths[i], group[i]->Directory, group[i]->FileName);
-    ProofFile& file = *prepared.Made.emplace_back(source.Make(outcome.Paths[i]));
+  }
+  // Empty files are equal without being opened.
+  if (group.front()->Size == 0) return prepared;
+  prepared.Made.reserve(group.size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    ProofFile& file = *prepared.Made.emplace_back(
+        source.MakeWalked(outcome.Paths[i], EntryStore::IdentityOf(*group[i])));
     const bool keepOpen = prepared.KeptOpen < room;
     // A file that cannot be opened now is opened again by its first read, which reports it.
     const int error = file.Prepare(keepOpen);
@@ -42,9 +48,13 @@ ContentsPass::Prepared ContentsPass::Prepare(std::size_t index, const Group& gro
 
 void ContentsPass::ReadGroup(const Group& group, Files files, const ProofLimits& limits,
                              const Reading& reading, Outcome& outcome) const {
-  if (reading) reading(*group.front(), outcome.Paths.front());
-  outcome.Proof =
-      ProveSameContents(std::move(files), static_cast<std::uint64_t>(group.front()->Size), limits);
+  if (group.front()->Size == 0) {
+    outcome.Proof = ProveEmptyFilesSame(group.size(), limits);
+  } else {
+    if (reading) reading(*group.front(), outcome.Paths.front());
+    outcome.Proof = ProveSameContents(std::move(files),
+                                      static_cast<std::uint64_t>(group.front()->Size), limits);
+  }
   outcome.Done = !outcome.Proof.Stopped;
 }
 

@@ -32,7 +32,8 @@ char* EntryStore::CutChunk() {
   return chunk;
 }
 
-FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::uint8_t stream) {
+FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::uint8_t stream,
+                           const platform::FileIdentity* identity) {
   Stream& into = streams_[stream];
   if (into.Left == 0) {
     into.Next = reinterpret_cast<FileEntry*>(CutChunk() + sizeof(FileEntry));
@@ -44,9 +45,16 @@ FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::
     times_.push_back(std::make_unique<FileTimes[]>(kChunkEntries));
     header->Times = times_.back().get();
   }
+  if (identity != nullptr && header->Identities == nullptr) {
+    identities_.reserve(identities_.size() + 1);
+    identities_.push_back(std::make_unique<platform::FileIdentity[]>(kChunkEntries));
+    header->Identities = identities_.back().get();
+  }
   FileEntry* stored = new (into.Next) FileEntry(entry);
   stored->TimesKept = times != nullptr;
   if (times != nullptr) header->Times[PlaceInChunk(*stored)] = *times;
+  stored->IdentityKept = identity != nullptr;
+  if (identity != nullptr) header->Identities[PlaceInChunk(*stored)] = *identity;
   ++into.Next;
   --into.Left;
   ++size_;
@@ -61,8 +69,14 @@ FileTimes EntryStore::TimesOf(const FileEntry& entry) {
   return reinterpret_cast<const ChunkHeader*>(ChunkOf(entry))->Times[PlaceInChunk(entry)];
 }
 
+platform::FileIdentity EntryStore::IdentityOf(const FileEntry& entry) {
+  if (!entry.IdentityKept) return {};
+  return reinterpret_cast<const ChunkHeader*>(ChunkOf(entry))->Identities[PlaceInChunk(entry)];
+}
+
 void EntryStore::Clear() {
   times_.clear();
+  identities_.clear();
   blocks_.clear();
   uncut_ = nullptr;
   uncutChunks_ = 0;

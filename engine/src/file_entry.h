@@ -17,8 +17,9 @@ struct FileTimes {
 
 // One file. The texts are zero-terminated and owned elsewhere: the names by the search's name
 // table (equal names share one text), the directory by the engine's directory pool. Kept
-// small, since a search holds one per file: its times, which most searches do not read, are
-// kept apart by the entry store (EntryStore::TimesOf).
+// small, since a search holds one per file: its times, which most searches do not read, and
+// its device and inode, which only the contents criterion needs, are kept apart by the entry
+// store (EntryStore::TimesOf, EntryStore::IdentityOf).
 struct FileEntry {
   const char* FileName = nullptr;    // the name as listed
   const char* FoldedName = nullptr;  // the grouping key; may share FileName's text
@@ -27,6 +28,7 @@ struct FileEntry {
   std::uint32_t Crc = 0;             // CRC-32 of the contents; 0 unless computed
   bool ChecksumFailed = false;       // the contents could not be read whole: never a duplicate
   bool TimesKept = false;            // the entry store keeps times for this entry
+  bool IdentityKept = false;         // ... and the file's device and inode
 };
 
 // Folded names compared as unsigned bytes up to their terminator.

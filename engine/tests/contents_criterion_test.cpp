@@ -4,6 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <utility>
+#include <functional>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -12,6 +15,7 @@
 #include "support/engine_fixture.h"
 #include "support/fake_file_system.h"
 #include "support/search_lists.h"
+#include "support/temp_tree.h"
 
 namespace zwil::testing {
 namespace {
@@ -98,6 +102,93 @@ TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {
               ElementsAre(tree_.Path("r1") + "|data.bin", tree_.Path("r2") + "|data.bin"));
 }
 
+
+// Where the walk met r2/dup.bin, another program puts a symbolic link to an identical copy
+// outside the tree: in place of the file, or of its directory.
+enum class Swap { File, Directory };
+
+void SwapForLink(TempTree& tree, Swap swap) {
+  const std::string copy = tree.File("outside/dup.bin", "same bytes");
+  if (swap == Swap::File) {
+    ASSERT_EQ(::unlink(tree.Path("r2/dup.bin").c_str()), 0);
+    tree.Link("r2/dup.bin", copy);
+  } else {
+    ASSERT_EQ(::rename(tree.Path("r2").c_str(), tree.Path("r2-moved").c_str()), 0);
+    tree.Link("r2", tree.Path("outside"));
+  }
+}
+
+// The system's files, swapped as above the moment before the first file is made for reading.
+class SwapBeforeReading final : public ProofFileSource {
+ public:
+  explicit SwapBeforeReading(std::function<void()> swap) : swap_(std::move(swap)) {}
+  std::unique_ptr<ProofFile> Make(const std::string& path) override {
+    return MakeWalked(path, {});
+  }
+  std::unique_ptr<ProofFile> MakeWalked(const std::string& path,
+                                        const platform::FileIdentity& walked) override {
+    if (swap_) std::exchange(swap_, {})();
+    return SystemProofFiles().MakeWalked(path, walked);
+  }
+
+ private:
+  std::function<void()> swap_;
+};
+
+std::function<void()> swapInCallback;
+
+std::int32_t SwapOnFirstCall(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
+  if (swapInCallback) std::exchange(swapInCallback, {})();
+  return 0;
+}
+
+TEST_F(ContentsCriterion, AFileReplacedByALinkAfterTheWalkMetItIsChangedNeverADuplicate) {
+  for (const Swap swap : {Swap::File, Swap::Directory}) {
+    for (const std::int32_t kind : {ZWIL_KIND_AFTER_WALK, ZWIL_KIND_INCREMENTAL}) {
+      SCOPED_TRACE(std::string(swap == Swap::File ? "file" : "directory") + " swapped, kind " +
+                   std::to_string(kind));
+      TempTree tree;
+      tree.File("r1/dup.bin", "same bytes");
+      tree.File("r2/dup.bin", "same bytes");
+      // The walk lists through the system; only the reading is watched.
+      FakeFileSystem files;
+      SwapBeforeReading swapping([&] { SwapForLink(tree, swap); });
+      files.UseProofFiles(swapping);
+      if (kind == ZWIL_KIND_AFTER_WALK) {
+        SearchEngine::SetFileSystemForTesting(&files);
+      } else {
+        swapInCallback = [&] { SwapForLink(tree, swap); };
+      }
+      RunSearch({.Roots = {tree.Path("r1"), tree.Path("r2")},
+                 .Kind = kind,
+                 .Mode = ZWIL_MATCH_CONTENT,
+                 .Callback = SwapOnFirstCall});
+      SearchEngine::SetFileSystemForTesting(nullptr);
+      swapInCallback = {};
+      EXPECT_THAT(ReadSets(), ::testing::IsEmpty());
+      EXPECT_THAT(ReadProblems(), ::testing::Contains(FoundProblem{
+                                      ZWIL_PROBLEM_FILE_CHANGED, 0, tree.Path("r2/dup.bin")}));
+    }
+  }
+}
+
+TEST_F(ContentsCriterion, EmptyFilesAreEqualWithoutBeingOpened) {
+  for (const std::int32_t kind : {ZWIL_KIND_AFTER_WALK, ZWIL_KIND_INCREMENTAL}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    FakeFileSystem fs;
+    fs.AddFile("/mem/a/e", "");
+    fs.AddFile("/mem/b/E", "");
+    fs.AddFile("/mem/c/e", "");
+    fs.AddFile("/mem/c/alone", "");
+    SearchEngine::SetFileSystemForTesting(&fs);
+    RunSearch({.Roots = {"/mem"}, .Kind = kind, .Mode = ZWIL_MATCH_CONTENT});
+    SearchEngine::SetFileSystemForTesting(nullptr);
+    EXPECT_THAT(ReadSets(), ElementsAre(SetFile{1, "/mem/a|e"}, SetFile{1, "/mem/b|E"},
+                                        SetFile{1, "/mem/c|e"}));
+    EXPECT_EQ(fs.Contents().FilesMade(), 0u);
+    EXPECT_THAT(ReadProblems(), ::testing::IsEmpty());
+  }
+}
 }  // namespace
 }  // namespace zwil::testing
 

@@ -24,6 +24,15 @@ bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more);
 // A file time: 100-nanosecond steps since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
+// The identity of a file (or a directory) on this system: its device and inode. All zero where
+// it is not known.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool Known() const { return Device != 0 || Inode != 0; }
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // What the engine keeps of a file's attributes.
 struct FileAttributeData {
   std::uint32_t FileAttributes = 0;
@@ -32,14 +41,11 @@ struct FileAttributeData {
   FileTime LastWriteTime = 0;
   std::uint32_t FileSizeHigh = 0;
   std::uint32_t FileSizeLow = 0;
+  FileIdentity Identity;  // the file itself, not a link to it
 };
 
 // The identity of a directory, used to walk each directory once.
-struct DirectoryIdentity {
-  std::uint64_t Device = 0;
-  std::uint64_t Inode = 0;
-  friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
-};
+using DirectoryIdentity = FileIdentity;
 
 enum class EntryKind {
   Directory,    // a directory, or a link to one

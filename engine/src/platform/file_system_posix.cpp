@@ -5,12 +5,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zwil::platform {
@@ -36,6 +38,7 @@ void FillAttributes(const struct statx& st, FileAttributeData& data) {
                           : data.LastWriteTime;
   data.FileSizeHigh = static_cast<std::uint32_t>(st.stx_size >> 32);
   data.FileSizeLow = static_cast<std::uint32_t>(st.stx_size & 0xFFFFFFFFu);
+  data.Identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
 }
 
 int StatxAt(int dirfd, const char* name, int flags, FileAttributeData& data) {
@@ -89,6 +92,8 @@ class PosixDirectoryListing final : public DirectoryListing {
   // adds one.
   bool HoldsNoDirectories() const override { return linkCount_ == 2; }
   bool Next(DirectoryEntry& entry) override;
+  // Next without the care for waiting listings.
+  bool NextEntry(DirectoryEntry& entry);
   int Error() const override { return error_; }
   int ReadAttributes(const char* name, FileAttributeData& data) const override;
 
@@ -97,6 +102,9 @@ class PosixDirectoryListing final : public DirectoryListing {
   bool OpenAt(int directory, const char* name);
   // Reads the next entries into the buffer; false at the end of the listing or on an error.
   bool Refill();
+  // Moves the entries not yet handed out, from the one at `from` (whose name `name` points
+  // into the buffer) on, into a buffer of their own size, and gives the full one back.
+  void KeepOnlyUnread(std::size_t from, const char*& name);
   void Close();
 
   int descriptor_ = -1;  // the listing's own, fixed while it is open
@@ -105,7 +113,9 @@ class PosixDirectoryListing final : public DirectoryListing {
   std::uint64_t linkCount_ = 0;
   // The entries read last, as the system gives them, and where the next one starts.
   ListingBuffer buffer_;
+  bool fullBuffer_ = false;  // buffer_ is a whole read's buffer, not the unread rest of one
   std::size_t filled_ = 0;
+  std::size_t current_ = 0;  // where the entry handed out last starts
   std::size_t next_ = 0;
   bool ended_ = false;
 };
@@ -171,7 +181,10 @@ bool PosixDirectoryListing::OpenAt(int directory, const char* name) {
 
 bool PosixDirectoryListing::Refill() {
   if (ended_) return false;
-  if (buffer_ == nullptr) buffer_ = ListingBuffers::Take();
+  if (!fullBuffer_) {
+    buffer_ = ListingBuffers::Take();
+    fullBuffer_ = true;
+  }
   ssize_t read;
   do {
     read = ::getdents64(descriptor_, buffer_.get(), kListingBufferBytes);
@@ -181,6 +194,7 @@ bool PosixDirectoryListing::Refill() {
     if (read < 0) error_ = errno;
     ended_ = true;
     ListingBuffers::GiveBack(std::move(buffer_));
+    fullBuffer_ = false;
     return false;
   }
   filled_ = static_cast<std::size_t>(read);
@@ -188,11 +202,33 @@ bool PosixDirectoryListing::Refill() {
   return true;
 }
 
+void PosixDirectoryListing::KeepOnlyUnread(std::size_t from, const char*& name) {
+  const std::size_t unread = filled_ - from;
+  if (!fullBuffer_ || unread > kListingBufferBytes / 4) return;
+  auto rest = std::make_unique_for_overwrite<char[]>(unread);
+  std::memcpy(rest.get(), buffer_.get() + from, unread);
+  name = rest.get() + (name - (buffer_.get() + from));
+  ListingBuffers::GiveBack(std::exchange(buffer_, std::move(rest)));
+  fullBuffer_ = false;
+  filled_ = unread;
+  next_ -= from;
+}
+
 bool PosixDirectoryListing::Next(DirectoryEntry& entry) {
   if (descriptor_ < 0) return false;
+  const bool got = NextEntry(entry);
+  // The walk goes down into a directory while this listing waits with its unread entries, and
+  // a deep walk waits so at every level: those few entries keep a buffer of their own size,
+  // and the full one serves the listings below.
+  if (got && entry.Kind == EntryKind::Directory) KeepOnlyUnread(current_, entry.Name);
+  return got;
+}
+
+bool PosixDirectoryListing::NextEntry(DirectoryEntry& entry) {
   for (;;) {
     if (next_ == filled_ && !Refill()) return false;
     const auto* found = reinterpret_cast<const struct dirent64*>(buffer_.get() + next_);
+    current_ = next_;
     next_ += found->d_reclen;
     const char* name = found->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -38,7 +39,11 @@ class FakeProofFiles final : public ProofFileSource {
   // Called before every read.
   std::function<void()> BeforeRead;
 
+  // Files made for reading, read or not.
+  std::size_t FilesMade() const { return made_; }
+
   std::unique_ptr<ProofFile> Make(const std::string& path) override {
+    ++made_;
     return std::make_unique<File>(*this, files_[path]);
   }
 
@@ -93,6 +98,7 @@ class FakeProofFiles final : public ProofFileSource {
 
   std::map<std::string, Entry> files_;
   std::size_t open_ = 0;
+  std::atomic<std::size_t> made_{0};
   std::size_t mostOpen_ = 0;
 };
 
