@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "descriptor_retry.h"
-#include "file_path.h"
 
 namespace zwil {
 namespace {
@@ -157,18 +156,28 @@ bool DirectoryReader::WalkDirectory(std::string_view path, int depth,
 
 bool DirectoryReader::ListOpened(std::shared_ptr<platform::DirectoryListing> listing,
                                  std::string_view path, int depth) {
+  // One path serves the whole walk: a subdirectory's path is this one's with its name joined,
+  // and this one's again once the subdirectory is done. So the walk holds one path however
+  // deep it goes, not one for each level.
+  if (path.data() != path_.data()) path_.assign(path);
+  const std::size_t length = path.size();
   auto parentFiles = std::move(files_);
   files_ = take_();
   files_->Reset(WalkSegment::Kind::Files, depth);
   // The search thread reads attributes through the listing of the segments it takes.
   if (readsAttributes_) files_->Listing = listing;
   platform::DirectoryEntry entry;
-  std::string child;
   bool going = true;
   while (going && listing->Next(entry)) {
     if (entry.Kind == platform::EntryKind::Directory) {
-      going = EmitFiles() && WalkDirectory(JoinFilePath(child, path, entry.Name), depth + 1,
-                                           listing.get(), entry.Name);
+      going = EmitFiles();
+      if (going) {
+        // Joined as JoinFilePath joins: one '/' between the two, none after an empty path.
+        if (length != 0 && path_.back() != '/') path_.push_back('/');
+        path_.append(entry.Name);
+        going = WalkDirectory(path_, depth + 1, listing.get(), entry.Name);
+        path_.resize(length);
+      }
     } else if (entry.Kind == platform::EntryKind::RegularFile) {
       ListedFile& file = files_->Files.emplace_back();
       const std::string_view name(entry.Name);
@@ -188,7 +197,8 @@ bool DirectoryReader::ListOpened(std::shared_ptr<platform::DirectoryListing> lis
   going = going && EmitFiles();
   // A listing that failed part-way is not complete: the entries after the failure are lost.
   if (going && listing->Error() != 0 && !abortRequested_.load()) {
-    going = EmitProblem(depth, ProblemKind::ReadDirectory, listing->Error(), path);
+    going = EmitProblem(depth, ProblemKind::ReadDirectory, listing->Error(),
+                        std::string_view(path_).substr(0, length));
   }
   files_ = std::move(parentFiles);
   return going;

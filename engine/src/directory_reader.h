@@ -64,6 +64,7 @@ class DirectoryReader {
   void ShareListed(DirectorySet& listed) { listed_ = &listed; }
   // Lists `listing`, the open directory `path` at `depth`, whose EnterDirectory segment the
   // caller has taken; walks its subdirectories as Walk would. False when the walk must stop.
+  // `path` may be invalid once this returns.
   bool ListOpened(std::shared_ptr<platform::DirectoryListing> listing, std::string_view path,
                   int depth);
 
@@ -99,6 +100,9 @@ class DirectoryReader {
   static constexpr std::size_t kNoneHeld = static_cast<std::size_t>(-1);
   std::size_t heldWhenExhausted_ = kNoneHeld;
   bool stopped_ = false;
+  // The path of the directory being listed; the paths of the directories above it are its first
+  // bytes.
+  std::string path_;
   // The files of the current directory not yet emitted.
   std::unique_ptr<WalkSegment> files_;
   bool handsOverLeaves_ = false;

@@ -93,6 +93,7 @@ void SearchEngine::ThreadFileSearch() {
 
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
+  enteredDirectories_ = 0;
   unpublishedFiles_ = 0;
   // Directory paths of an earlier search may have been stored at the same addresses.
   filePathDirectory_ = nullptr;
@@ -207,16 +208,11 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       problems_.Add(segment.Failure, segment.Error, segment.Path());
       return true;
     case WalkSegment::Kind::EnterDirectory: {
-      const char* base = VisitedDirectories.AddSearchPath(segment.Path());
-      if (base == nullptr) {
-        DebugOutput("AddSearchPath returns NULL");
-        problems_.Add(ProblemKind::OpenDirectory, ENOMEM, segment.Path());
-        walk.SkippedDepth = segment.Depth;
-        return true;
-      }
-      SetSearchPath(JoinFilePath(patternPath_, base, "*.*"));
+      ++enteredDirectories_;
+      walk.Path.assign(segment.Path());
+      SetSearchPath(JoinFilePath(patternPath_, segment.Path(), "*.*"));
       walk.Bases.resize(static_cast<std::size_t>(segment.Depth) + 1);
-      walk.Bases.back() = std::string_view(base, segment.Path().size());
+      walk.Bases.back() = {segment.Path().size(), nullptr};
       // What this thread lists was checked as it was listed; what the reader listed ahead may
       // have been listed here before, through a directory it handed over.
       if (!segment.Listed || walk.ListingHandedOver) return true;
@@ -233,12 +229,17 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
     }
     case WalkSegment::Kind::Files: {
       const std::vector<ListedFile>& files = segment.Files;
-      const std::string_view directory = walk.Bases[static_cast<std::size_t>(segment.Depth)];
+      std::string_view directory;
+      if (!StoreDirectory(segment.Depth, directory)) {
+        // Its files cannot be taken, nor those below it.
+        walk.SkippedDepth = segment.Depth;
+        return true;
+      }
       // Where taking a file in is quick, the live records change once a segment, as the same
-      // records changed file by file would look to a caller polling them. With a callback, or
-      // a checksum that may take long, each file is counted before it is taken in and shown
-      // after.
-      const bool publishEachFile = Callback != nullptr || ChecksumsDuringWalk();
+      // records changed file by file would look to a caller polling them. With a callback that
+      // may be called (the kind that groups after the walk never calls it), or a checksum that
+      // may take long, each file is counted before it is taken in and shown after.
+      const bool publishEachFile = CallsBackDuringWalk() || ChecksumsDuringWalk();
       std::string_view lastShown;
       bool going = true;
       namesAhead_.Begin(segment, codePage_);
@@ -252,6 +253,21 @@ bool SearchEngine::TakeSegment(const WalkSegment& segment) {
       return going;
     }
   }
+  return true;
+}
+
+bool SearchEngine::StoreDirectory(int depth, std::string_view& stored) {
+  WalkState::Base& base = walkState_.Bases[static_cast<std::size_t>(depth)];
+  if (base.Stored == nullptr) {
+    const std::string_view path = std::string_view(walkState_.Path).substr(0, base.Length);
+    base.Stored = VisitedDirectories.AddSearchPath(path);
+    if (base.Stored == nullptr) {
+      DebugOutput("AddSearchPath returns NULL");
+      problems_.Add(ProblemKind::OpenDirectory, ENOMEM, path);
+      return false;
+    }
+  }
+  stored = {base.Stored, base.Length};
   return true;
 }
 
@@ -282,8 +298,8 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     bool taken = true;
     FileTimes times;
     bool timesRead = false;
+    platform::FileAttributeData attributes;
     if (GatherDetails != 0 || CompareMode != 0) {
-      platform::FileAttributeData attributes;
       const int error = file.AttributesRead ? (attributes = file.Attributes, file.AttributesError)
                                             : segment.Listing->ReadAttributes(name, attributes);
       if (error == 0) {
@@ -301,7 +317,11 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
             ComputeChecksumWhereNameAndSizeRepeat(entry, FilePathOf(directory, nameView).data());
       }
     }
-    FileEntry* stored = taken ? InsertFile(entry, timesRead ? &times : nullptr) : nullptr;
+    // The contents are read later by path: the file read must be the very file met here.
+    const platform::FileIdentity* identity =
+        timesRead && CompareMode == ZWIL_MATCH_CONTENT ? &attributes.Identity : nullptr;
+    FileEntry* stored =
+        taken ? InsertFile(entry, timesRead ? &times : nullptr, identity) : nullptr;
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;

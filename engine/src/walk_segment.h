@@ -58,11 +58,19 @@ struct WalkSegment {
     Listing.reset();
     ToList.reset();
   }
-  // Empties the segment for reuse, keeping its capacity.
+  // Texts of more bytes than this are not kept for the segment's next use: a deep walk holds a
+  // segment at every level, and each would otherwise keep room for the longest path it held.
+  static constexpr std::size_t kKeptTextBytes = 64 * 1024;
+
+  // Empties the segment for reuse, keeping its capacity (but that of a very long path).
   void Reset(Kind what, int depth) {
     What = what;
     Depth = depth;
-    Texts.clear();
+    if (Texts.capacity() > kKeptTextBytes) {
+      std::string().swap(Texts);
+    } else {
+      Texts.clear();
+    }
     Files.clear();
     ReleaseListings();
     Listed = false;

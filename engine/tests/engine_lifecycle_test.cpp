@@ -150,7 +150,8 @@ TEST_F(EngineLifecycle, OpeningASearchReleasesTheDirectoryPathsOfTheLastOne) {
     engine.AddSearchDirectory(tree_.Root().c_str());
     ASSERT_TRUE(engine.ExecFileSearch(1, 0, 0, nullptr));
     while (engine.IsSearching()) std::this_thread::yield();
-    EXPECT_EQ(engine.StoredDirectoryCount(), 6u) << "round " << round;
+    // The five directories with a file; the root holds none, so its path is not kept.
+    EXPECT_EQ(engine.StoredDirectoryCount(), 5u) << "round " << round;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -79,6 +80,19 @@ TEST_F(LongPaths, EveryPathIsReachedWhenTheCallerAsksForIt) {
     EXPECT_THAT(Describe(records), UnorderedElementsAre(shortDirectory + "|メモ.txt", "|メモ.txt",
                                                         "|報告.txt", shortDirectory + "|報告.txt"));
   }
+}
+
+TEST_F(LongPaths, ADeepWalkKeepsOnlyThePathsOfDirectoriesWithFiles) {
+  // A path kept for each directory entered would make the memory of a chain of directories grow
+  // with the square of its depth: only the three directories holding files keep theirs.
+  SearchEngine engine;
+  engine.StartFileSearching();
+  engine.AddSearchDirectory(tree_.Root().c_str());
+  engine.SetAnyPathLength(true);
+  ASSERT_TRUE(engine.ExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr));
+  while (engine.IsSearching()) std::this_thread::yield();
+  EXPECT_EQ(engine.ResultCount(), 4u);
+  EXPECT_EQ(engine.StoredDirectoryCount(), 3u);
 }
 
 TEST_F(LongPaths, PathsThatDoNotFitAreLeftOutAndListedByDefault) {
