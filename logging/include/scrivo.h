@@ -18,6 +18,12 @@
  * has already moved aside or dropped. When that lock cannot be had within about a second (a
  * writer stopped while holding it), or its file cannot be opened, the line is written without it.
  *
+ * Symbolic links in the log's directory are never followed (the directory itself may be one):
+ * when <name>.log is a link, however it got there, no line is written (LOGOutput fails, as for
+ * any log that cannot be written) until the link is gone; a lock file that is a link counts as
+ * one that cannot be opened; and rotation moves or replaces links without writing through them.
+ * So the log never writes or creates a file outside its directory.
+ *
  * A line is: an optional time stamp in local time, "YYYY/MM/DD HH:MM:SS.mmm " (24-hour clock,
  * milliseconds), then the text, then "\n". Control bytes in the text (below 0x20, and 0x7F) are
  * written as \n, \r, \t or \xHH, and a backslash as \\, so that each call gives exactly one line.

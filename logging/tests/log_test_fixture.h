@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,16 @@
 #include <vector>
 
 namespace scrivo::testing {
+
+// Runs `body` in a child process and waits for it; true when the child exited with status 0.
+template <typename Body>
+bool RunInChildProcess(Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(body() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class LogTest : public ::testing::Test {
  protected:

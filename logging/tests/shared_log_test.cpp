@@ -39,16 +39,6 @@ std::string Padded(std::string text, std::size_t size) {
   return text;
 }
 
-// Runs `body` in a child process and waits for it; true when the child exited with status 0.
-template <typename Body>
-bool RunInChildProcess(Body body) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) ::_exit(body() ? 0 : 1);
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class SharedLogTest : public LogTest {
  protected:
   // The current file and its rotated generations, oldest first, joined.

@@ -20,7 +20,8 @@ std::string StateHomeDirectory();
 // `path` is a directory afterwards.
 bool MakeDirectories(const std::string& path);
 
-// Renames `from` to `to`, replacing `to`. False when the system refuses.
+// Renames `from` to `to`, replacing `to`. False when the system refuses. A symbolic link at
+// either name is itself moved or replaced, never followed.
 bool RenameFile(const std::string& from, const std::string& to);
 
 // A regular file opened for appending only. Every Append is handed to the kernel before it
@@ -32,12 +33,13 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
-  // Opens (creating with mode 0600) the file at `path`. False when it cannot be opened or is not
-  // a regular file.
+  // Opens (creating with mode 0600) the file at `path`. False when it cannot be opened, is not
+  // a regular file, or `path` names a symbolic link (which is never followed).
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Whether `path` still names the file this one has open (same device and inode). False when
-  // closed, or when the file was renamed or removed and `path` now names another file or none.
+  // closed, or when the file was renamed or removed and `path` now names another file, a
+  // symbolic link (wherever it points) or nothing.
   bool IsAt(const std::string& path) const;
   // Current size of the file; nothing when it cannot be read.
   std::optional<std::uint64_t> Size() const;
@@ -62,8 +64,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // Opens (creating with mode 0600) the regular file at `path` and takes the lock, waiting at
-  // most about `patience` while another holder keeps it. False when the file cannot be opened or
-  // the lock taken in that time.
+  // most about `patience` while another holder keeps it. False when the file cannot be opened
+  // (a symbolic link at `path` is not followed) or the lock taken in that time.
   bool Acquire(const std::string& path, std::chrono::milliseconds patience);
   void Release();
 

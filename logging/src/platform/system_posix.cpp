@@ -41,9 +41,14 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // Opens the regular file at `path` with `flags` (plus O_CREAT, mode 0600), never as standard
 // input, output or error. -1 when it cannot be opened or is not a regular file.
+//
+// A symbolic link as the last component is refused, not followed: a link planted in the log's
+// directory must not make the log write, or create, a file somewhere else. The directories on
+// the way may be links.
 int OpenRegularFile(const std::string& path, int flags) {
   // O_NONBLOCK keeps a FIFO in the file's place from blocking the open; it is refused below.
-  int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  int fd = ::open(path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                  0600);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -123,7 +128,8 @@ bool AppendFile::Open(const std::string& path) {
 bool AppendFile::IsAt(const std::string& path) const {
   struct stat open;
   struct stat named;
-  return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+  // lstat: a link put in the file's place is another file, even when it points to this one.
+  return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
