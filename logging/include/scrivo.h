@@ -24,6 +24,9 @@
  * one that cannot be opened; and rotation moves or replaces links without writing through them.
  * So the log never writes or creates a file outside its directory.
  *
+ * A line that cannot be written whole (a full disk, say) leaves no part of itself in the file:
+ * LOGOutput fails and the file ends where it did, so the next line starts a line of its own.
+ *
  * A line is: an optional time stamp in local time, "YYYY/MM/DD HH:MM:SS.mmm " (24-hour clock,
  * milliseconds), then the text, then "\n". Control bytes in the text (below 0x20, and 0x7F) are
  * written as \n, \r, \t or \xHH, and a backslash as \\, so that each call gives exactly one line.

@@ -1,5 +1,8 @@
 // What the log does with files it did not make: a symbolic link planted in the log's place is
-// never written through.
+// never written through, and a line that does not fit in the file leaves no part of it behind.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +121,34 @@ TEST_F(LogFileSafetyTest, LinkThatReplacesTheLogIsNotWrittenThrough) {
     fs::remove(log);
     EXPECT_EQ(LOGOutput(handle, 0, "third"), SCRIVO_OK);
     EXPECT_EQ(ReadFile(log), "third\n");
+  }
+}
+
+TEST_F(LogFileSafetyTest, LineThatDoesNotFitLeavesNothingOfItselfBehind) {
+  // A full disk, as the writer sees it: the file size limit lets a write put in only part of a
+  // line, and the next write fails. Once there is room again, the next line must start a line
+  // of its own.
+  const std::string first = "the first line";
+  const std::string tooLong(1054, 'x');
+  for (const int32_t flush : {0, 1}) {
+    SCOPED_TRACE(flush);
+    const fs::path directory = Root() / ("flush" + std::to_string(flush));
+    const bool childDone = RunInChildProcess([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+      const struct rlimit original = limit;
+      const uint32_t handle = OpenLog(directory, flush);
+      if (LOGOutput(handle, 0, first.c_str()) != SCRIVO_OK) return false;
+      limit.rlim_cur = first.size() + 1 + 100;  // room for 100 bytes of the next line
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+      const int32_t tornResult = LOGOutput(handle, 0, tooLong.c_str());
+      if (::setrlimit(RLIMIT_FSIZE, &original) != 0) return false;
+      return tornResult == SCRIVO_FAILED &&
+             LOGOutput(handle, 0, "after room was made") == SCRIVO_OK;
+    });
+    EXPECT_TRUE(childDone) << "the line that did not fit was reported, the next one written";
+    EXPECT_EQ(ReadFile(directory / "T.log"), first + "\nafter room was made\n");
   }
 }
 

@@ -43,7 +43,10 @@ class AppendFile {
   bool IsAt(const std::string& path) const;
   // Current size of the file; nothing when it cannot be read.
   std::optional<std::uint64_t> Size() const;
-  // Appends all of `bytes` with one write (the rest again only after a short write).
+  // Appends all of `bytes` with one write (the rest again only after a short write). When they
+  // cannot all be written, what did go in is cut off again, so that the file ends where it did
+  // before; meant to be called under the writers' lock, so that no other line comes in between
+  // (one that does, from a writer without the lock, is kept, and the fragment with it).
   bool Append(std::string_view bytes);
   // Makes the data written so far durable on disk.
   bool Sync();

@@ -25,16 +25,18 @@ bool IsDirectory(const std::string& path) {
 }
 
 // Writes all of `bytes` to `fd`: one write, then the remainder after a short one. Returns 0, or
-// the errno of the write that failed.
-int WriteAll(int fd, std::string_view bytes) {
+// the errno of the write that failed; `written` (when given) tells how many bytes went in.
+int WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr) {
+  if (written != nullptr) *written = 0;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (written == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (count == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+    if (written != nullptr) *written += static_cast<std::size_t>(count);
   }
   return 0;
 }
@@ -47,8 +49,8 @@ int WriteAll(int fd, std::string_view bytes) {
 // the way may be links.
 int OpenRegularFile(const std::string& path, int flags) {
   // O_NONBLOCK keeps a FIFO in the file's place from blocking the open; it is refused below.
-  int fd = ::open(path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                  0600);
+  int fd =
+      ::open(path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -140,7 +142,22 @@ std::optional<std::uint64_t> AppendFile::Size() const {
 }
 
 bool AppendFile::Append(std::string_view bytes) {
-  return fd_ >= 0 && WriteAll(fd_, bytes) == 0;
+  if (fd_ < 0) return false;
+  // Where the bytes will begin: the end of the file, which no other writer moves while the
+  // caller holds the writers' lock.
+  const off_t start = ::lseek(fd_, 0, SEEK_END);
+  std::size_t written = 0;
+  if (WriteAll(fd_, bytes, &written) == 0) return true;
+  // Only part went in (the disk is full, say). Cut it off again, so that the next line does
+  // not continue the fragment. A file that has grown beyond the fragment holds another
+  // writer's line after it (one that wrote without the lock); that is kept.
+  struct stat st;
+  if (written > 0 && start >= 0 && ::fstat(fd_, &st) == 0 &&
+      st.st_size == start + static_cast<off_t>(written)) {
+    while (::ftruncate(fd_, start) != 0 && errno == EINTR) {
+    }
+  }
+  return false;
 }
 
 bool AppendFile::Sync() {
