@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t OpenLog(const fs::path& directory, int32_t flush = 0) {
-  uint32_t handle = 0;
-  EXPECT_EQ(LOGInit(&handle, 0, 1, 0, flush, 0, "T", "T", directory.c_str()), SCRIVO_OK);
-  EXPECT_NE(handle, 0u);
-  return handle;
-}
-
 // A place outside the log's directory that a planted link points to: an existing file, or a
 // name that nothing may create.
 struct LinkTarget {
@@ -76,7 +69,7 @@ TEST_F(LogFileSafetyTest, LinkPlantedBeforeOpeningIsNeverWrittenThrough) {
     // The directory itself may well be reached through a link.
     fs::create_directory_symlink(logDirectory, caseRoot / "log-link");
 
-    const uint32_t handle = OpenLog(caseRoot / "log-link");
+    const uint32_t handle = OpenSimpleLog(caseRoot / "log-link");
     const int32_t expected = c.Written ? SCRIVO_OK : SCRIVO_FAILED;
     EXPECT_EQ(LOGOutput(handle, 0, "first"), expected);
     EXPECT_EQ(LOGOutput(handle, 0, "second"), expected);
@@ -100,7 +93,7 @@ TEST_F(LogFileSafetyTest, LinkThatReplacesTheLogIsNotWrittenThrough) {
     const fs::path caseRoot = Root() / ("case" + std::to_string(index++));
     const LinkTarget target(caseRoot / "outside", replacement == Replacement::kLinkToFile);
     const fs::path log = caseRoot / "T.log";
-    const uint32_t handle = OpenLog(caseRoot);
+    const uint32_t handle = OpenSimpleLog(caseRoot);
     ASSERT_EQ(LOGOutput(handle, 0, "first"), SCRIVO_OK);
 
     if (replacement == Replacement::kLinkToTheMovedLog) {
@@ -138,7 +131,7 @@ TEST_F(LogFileSafetyTest, LineThatDoesNotFitLeavesNothingOfItselfBehind) {
       struct rlimit limit;
       if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
       const struct rlimit original = limit;
-      const uint32_t handle = OpenLog(directory, flush);
+      const uint32_t handle = OpenSimpleLog(directory, flush);
       if (LOGOutput(handle, 0, first.c_str()) != SCRIVO_OK) return false;
       limit.rlim_cur = first.size() + 1 + 100;  // room for 100 bytes of the next line
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;

@@ -5,7 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "scrivo.h"
+
 namespace scrivo::testing {
+
+std::uint32_t OpenSimpleLog(const std::filesystem::path& directory, std::int32_t flush) {
+  std::uint32_t handle = 0;
+  EXPECT_EQ(LOGInit(&handle, 0, 1, 0, flush, 0, "T", "T", directory.c_str()), SCRIVO_OK);
+  EXPECT_NE(handle, 0u);
+  return handle;
+}
 
 void LogTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-test-XXXXXX").string();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace scrivo::testing {
+
+// Opens the log "T" in `directory`: enabled, every level, no time stamp, not echoed, each line
+// synced when `flush` is nonzero. Expects a handle and returns it.
+std::uint32_t OpenSimpleLog(const std::filesystem::path& directory, std::int32_t flush = 0);
 
 // Runs `body` in a child process and waits for it; true when the child exited with status 0.
 template <typename Body>

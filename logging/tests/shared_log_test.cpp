@@ -26,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t OpenLog(const fs::path& directory, int32_t flush = 0) {
-  uint32_t handle = 0;
-  EXPECT_EQ(LOGInit(&handle, 0, 1, 0, flush, 0, "T", "T", directory.c_str()), SCRIVO_OK);
-  EXPECT_NE(handle, 0u);
-  return handle;
-}
-
 // `text` padded with dots to `size` bytes, the line feed included.
 std::string Padded(std::string text, std::size_t size) {
   text.resize(size - 1, '.');
@@ -76,12 +69,12 @@ TEST_F(SharedLogTest, LineAfterAnotherWriterRotatedGoesIntoTheCurrentFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(index);
     const fs::path directory = Root() / ("case" + std::to_string(index++));
-    const uint32_t b = OpenLog(directory, c.Flush);
+    const uint32_t b = OpenSimpleLog(directory, c.Flush);
     ASSERT_EQ(LOGOutput(b, 0, "b-first"), SCRIVO_OK);
     if (c.RotatorIsAnotherProcess) {
-      ASSERT_TRUE(RunInChildProcess([&] { return writeNine(OpenLog(directory, c.Flush)); }));
+      ASSERT_TRUE(RunInChildProcess([&] { return writeNine(OpenSimpleLog(directory, c.Flush)); }));
     } else {
-      ASSERT_TRUE(writeNine(OpenLog(directory, c.Flush)));
+      ASSERT_TRUE(writeNine(OpenSimpleLog(directory, c.Flush)));
     }
     ASSERT_EQ(LOGOutput(b, 0, "b-newest"), SCRIVO_OK);
 
@@ -105,7 +98,7 @@ TEST_F(SharedLogTest, LogStillWrittenWhenTheWritersLockIsUnavailable) {
 
   for (const fs::path& directory : {held, broken}) {
     SCOPED_TRACE(directory.string());
-    const uint32_t handle = OpenLog(directory);
+    const uint32_t handle = OpenSimpleLog(directory);
     EXPECT_EQ(LOGOutput(handle, 0, "first"), SCRIVO_OK);
     EXPECT_EQ(LOGOutput(handle, 0, "second"), SCRIVO_OK);
     EXPECT_EQ(ReadFile(directory / "T.log"), "first\nsecond\n");
@@ -143,7 +136,7 @@ TEST_F(SharedLogTest, ProcessesAndThreadsRotatingTogetherLoseNoLine) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const uint32_t handles[2] = {OpenLog(directory), OpenLog(directory)};
+      const uint32_t handles[2] = {OpenSimpleLog(directory), OpenSimpleLog(directory)};
       std::atomic<bool> allWritten{true};
       std::vector<std::thread> threads;
       for (int thread = 0; thread < kThreads; ++thread) {
