@@ -49,6 +49,19 @@ TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
   }
 }
 
+// Every option the parser takes is named in the usage text, each on a line of its own, and the
+// JSON field of the set number under its own name.
+TEST(UsageText, NamesEveryOptionTheParserTakes) {
+  const std::string usage = UsageText();
+  for (const auto* option : {"--match name", "--match size", "--match content", "--details",
+                             "--ext LIST", "--exclude-ext LIST", "--json", "--csv",
+                             "--null, -0", "--quiet, -q", "--help, -h", "--version", "--  "}) {
+    EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
+  }
+  EXPECT_NE(usage.find("per file: set ("), std::string::npos);
+  EXPECT_EQ(usage.find("group ("), std::string::npos);
+}
+
 TEST(ParseCommandLine, RefusesUnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {},
