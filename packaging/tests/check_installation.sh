@@ -55,9 +55,21 @@ expect_equal "libzwilscan.so" "$(readlink -f "$libdir/libzwilscan.so")" "$(readl
 
 if [[ $ZWIL_WITH_WINDOW == 1 ]]; then
   echo "-- the window"
-  expect_equal "libscrivo.so.1" "$(readlink -f "$libdir/libscrivo.so.1")" \
-    "$(readlink -f "$libdir/libscrivo.so.1.0.0")"
-  [[ -f $libdir/libscrivo.so.1.0.0 ]] || fail "libscrivo.so.1.0.0 is missing"
+  # The logging library is the program's own, in a directory of its own, without a link name.
+  private=$libdir/zwil
+  [[ -f $private/libscrivo.so.1.0.0 ]] || fail "$private/libscrivo.so.1.0.0 is missing"
+  expect_equal "libscrivo.so.1" "$(readlink -f "$private/libscrivo.so.1")" \
+    "$(readlink -f "$private/libscrivo.so.1.0.0")"
+  leaked=$(find "$libdir" "$private" -maxdepth 1 -name 'libscrivo*' ! -path "$private/libscrivo.so.1*")
+  [[ -z $leaked ]] || fail "the logging library is installed where other programs find it: $leaked"
+  # The programs find it by their run path, relative to themselves.
+  for program in Zwil zwil-cli; do
+    runpath=$(readelf -d "$prefix/bin/$program" | grep RUNPATH || true)
+    [[ $runpath =~ \[(.*:)?'$ORIGIN/../'[^]:]*/zwil[]:] ]] ||
+      fail "$program has no run path \$ORIGIN/.../zwil: [$runpath]"
+  done
+  expect_equal "Zwil --version" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/Zwil" --version)" \
+    "Zwil $ZWIL_FILE_VERSION"
   # Without a display Zwil says so and ends: this proves that every library it links is found.
   status=0
   message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Zwil" 2>&1) ||
