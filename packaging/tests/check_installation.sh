@@ -8,7 +8,7 @@
 # environment (set by CTest): ZWIL_FILE_VERSION, ZWILSCAN_VERSION, ZWILSCAN_SOVERSION,
 #   ZWIL_LIBDIR (relative to PREFIX), ZWIL_APP_ID, ZWIL_WITH_WINDOW (1 when Zwil is built),
 #   ZWIL_PROGRAMS_RELOCATABLE (1 when the programs look for the libraries beside them),
-#   ZWIL_CONSUMER_SOURCE (the consumer project)
+#   ZWIL_CONSUMER_SOURCE (the consumer project), ZWIL_README (README.md, whose C example is built)
 set -euo pipefail
 prefix=$1
 libdir=$prefix/$ZWIL_LIBDIR
@@ -102,5 +102,19 @@ echo "pkg-config --cflags --libs zwilscan: $flags"
 ${CC:-cc} -o "$work/pc_consumer" "$ZWIL_CONSUMER_SOURCE/consumer.c" $flags
 [[ $prefix == /usr ]] || export LD_LIBRARY_PATH=$libdir
 expect_equal "consumer built with pkg-config" "$("$work/pc_consumer" "$tree")" 2
+
+echo "-- the README's C example"
+awk '/^```c$/ { inside = 1; next } /^```$/ { inside = 0 } inside' "$ZWIL_README" >"$work/example.c"
+[[ -s $work/example.c ]] || fail "no C example in $ZWIL_README"
+# shellcheck disable=SC2086  # the flags are words
+${CC:-cc} -std=c11 -Wall -Wextra -Werror -o "$work/example" "$work/example.c" $flags
+same=$work/same
+mkdir -p "$same/a" "$same/b"
+printf 'the same bytes' >"$same/a/Copy.txt"
+printf 'the same bytes' >"$same/b/copy.txt"
+printf 'other bytes...' >"$same/b/Copy.txt"
+expect_equal "the README's example" "$("$work/example" "$same" | LC_ALL=C sort)" \
+  "1	$same/a/Copy.txt
+1	$same/b/copy.txt"
 
 echo "The installation under $prefix works."
