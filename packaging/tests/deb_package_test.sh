@@ -13,15 +13,8 @@ set -euo pipefail
 build=$1
 sanitize=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=package_support.sh
+source "$here/package_support.sh"
 
 [[ -z $sanitize ]] || skip "a sanitizer build ($sanitize) is not packaged"
 [[ $(id -u) -eq 0 ]] ||
@@ -62,7 +55,7 @@ trap cleanup EXIT
 # apt reads a local package as the user _apt.
 chmod 755 "$work"
 
-"$here/build_packages.sh" "$build" "$work/package"
+build_packages "$build" "$work/package"
 declare -A deb
 for package in "${packages[@]}"; do
   deb[$package]=$(echo "$work/package/${package}_"*.deb)

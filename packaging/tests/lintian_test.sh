@@ -5,12 +5,9 @@
 set -euo pipefail
 build=$1
 sanitize=$2
-here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=package_support.sh
+source "$(dirname "$0")/package_support.sh"
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
 [[ -z $sanitize ]] || skip "a sanitizer build ($sanitize) is not packaged"
 command -v lintian >/dev/null ||
   skip "lintian is not installed (apt-get install lintian; scripts/install-deps does)"
@@ -19,7 +16,7 @@ command -v dpkg-shlibdeps >/dev/null ||
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$here/build_packages.sh" "$build" "$work/packages"
+build_packages "$build" "$work/packages"
 
 echo "-- lintian"
 status=0
