@@ -943,7 +943,8 @@ void TMainForm::ExportSearchResults(zwil::results::RowForm form, const QAction* 
   const auto chosen =
       file_name_chooser_->ChooseSaveFile(this, Text(caption), export_directory_, Text(filter));
   if (!chosen) return;
-  // Every loaded record in the list's order, whichever view shows them.
+  // Every loaded record in the list's order, whichever view shows them: an action that takes
+  // files away removes their records, so these are the files listed.
   const zwil::ResultRecords& records = session_.Records();
   const auto count = std::min(static_cast<std::size_t>(session_.ResultCount()), records.size());
   std::vector<zwil::results::ResultRow> rows;

@@ -1,7 +1,8 @@
 // The file actions on the marked rows: one loop for both views. The views differ in three
 // places only: the list keeps asking nothing after a Cancel but goes on through the rows
 // (unmarking them), the tree stops at a Cancel; the list unmarks each row whose file stays and
-// closes up over the rows still marked, the tree removes the records of the files that went.
+// closes up over the rows still marked, the tree lists its set again. Both remove the records of
+// the files that went.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -103,11 +104,15 @@ FileActionOutcome ResultsSession::RunFileAction(FileAction action, const std::st
 }
 
 std::int32_t ResultsSession::CloseUpRows() {
-  // The marked rows are dropped and the others move up in their order; the records stay.
+  // The marked rows are dropped with their records, and the others move up in their order: the
+  // loaded records stay the files listed, which is what a saved result holds.
   const std::int32_t shown = shown_row_count_;
+  std::vector<std::size_t> gone_records;
   int write = 1;
   for (int row = 1; row <= shown; ++row) {
     if (IsRowMarked(row)) {
+      if (const std::int32_t record = RowRecordIndex(row); record >= 0)
+        gone_records.push_back(static_cast<std::size_t>(record));
       --shown_row_count_;
       continue;
     }
@@ -118,9 +123,8 @@ std::int32_t ResultsSession::CloseUpRows() {
   rows_.SetRowCount(kept == 0 ? 2 : kept + 1);
   if (kept == 0) rows_.SetRowRecord(1, ShownRows::kNoRecord);
   ClearRowMarks();
-  const std::int32_t removed = shown - kept;
-  result_count_ -= removed;
-  return removed;
+  RemoveRecords(std::move(gone_records));
+  return shown - kept;
 }
 
 void ResultsSession::RemoveRecords(std::vector<std::size_t> records) {
@@ -130,6 +134,17 @@ void ResultsSession::RemoveRecords(std::vector<std::size_t> records) {
                 [this](std::size_t i) { return i >= static_cast<std::size_t>(result_count_); });
   if (records.empty()) return;
   result_count_ -= static_cast<std::int32_t>(records.size());
+  // The rows keep showing their files: a row of a removed record is emptied, the others follow
+  // their records as those close up.
+  for (int row = 1; row < rows_.RowCount(); ++row) {
+    const std::int32_t record = rows_.RowRecord(row);
+    if (record < 0) continue;
+    const auto index = static_cast<std::size_t>(record);
+    const auto before = std::lower_bound(records.begin(), records.end(), index);
+    const bool removed = before != records.end() && *before == index;
+    rows_.SetRowRecord(row, removed ? ShownRows::kNoRecord
+                                    : record - static_cast<std::int32_t>(before - records.begin()));
+  }
   records_.Erase(std::move(records));
 }
 

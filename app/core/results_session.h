@@ -62,7 +62,8 @@ class ResultsSession {
   void StartSearch();
   // How many records count as loaded.
   std::int32_t ResultCount() const { return result_count_; }
-  // Removes the first loaded record of directory/name; false when there is none.
+  // Removes the first loaded record of directory/name; false when there is none. A row that
+  // showed it is emptied; the others go on showing their files.
   bool RemoveResultRecord(std::string_view name, std::string_view directory);
 
   // ---- The grid's rows and their marks ----
@@ -97,8 +98,9 @@ class ResultsSession {
 
   // ---- The file actions ----
   // Runs `action` on every marked row of the grid in `view`, into `target` for a copy or a
-  // move. The list drops the rows of files that went and keeps the others unmarked; the tree
-  // removes their records and clears the marks (its grid is listed again afterwards).
+  // move. The records of the files that went are removed in both views, so that the records
+  // stay the files listed. The list drops their rows and keeps the others unmarked; the tree
+  // clears the marks (its grid is listed again afterwards).
   FileActionOutcome RunFileAction(FileAction action, const std::string& target, ResultView view,
                                   const FileActionHooks& hooks);
   // The sets of which every file still listed is marked.

@@ -158,6 +158,81 @@ class ResultExportTest : public QObject {
     QCOMPARE(LogLines()[0].text, std::string("ﾒﾆｭｰ:検索結果をCSVで保存 選択"));
   }
 
+  void savesTheFilesStillListedAfterAnActionTookSomeAway_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QByteArray>("action");
+    for (const bool tree : {false, true}) {
+      for (const char* action : {"mnuDelete", "mnuMove", "mnuTrash"}) {
+        QTest::addRow("%s %s", tree ? "tree" : "list", action) << tree << QByteArray(action);
+      }
+    }
+  }
+
+  void savesTheFilesStillListedAfterAnActionTookSomeAway() {
+    QFETCH(bool, tree);
+    QFETCH(QByteArray, action);
+    MakeXAndY();
+    const QString target = files_->path() + "/target";
+    QVERIFY(QDir().mkpath(target));
+    window_->Form().SetTrashOperation([](const zwil::FileRef& file) {
+      return QFile::remove(QString::fromLocal8Bit(file.directory + "/" + file.name));
+    });
+    window_->SetView(tree, false);
+    window_->Search(Root());
+    // The files in the list's order, each with its set, as "<set>,<name>,<directory>".
+    QStringList expected;
+    const zwil::ResultRecords& records = window_->Form().ResultRecords();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      expected << QString::number(records.SetNumber(i)) + "," +
+                      QString::fromStdString(std::string(records.Name(i))) + "," +
+                      QString::fromStdString(std::string(records.Directory(i))).mid(Root().size());
+    }
+    QCOMPARE(expected.size(), 5);
+    if (tree) window_->PressNode("x.txt");
+    // The second x.txt goes; the third stays listed after it.
+    const QString gone = QString::fromLocal8Bit(window_->Form().GetRowFile(2).directory);
+    expected.removeAt(1);
+    window_->ClickRow(2);
+    window_->chooser.answers = {target};
+    window_->messages.answers = {6};  // yes
+    window_->Choose(action.constData());
+    QVERIFY(!QFile::exists(gone + "/x.txt"));
+    if (tree) window_->PressNode("yy.txt");
+    QCOMPARE(window_->Form().ResultCount(), 4);
+    if (!tree) {
+      QStringList listed;
+      for (int row = 1; row <= window_->Form().ShownRowCount(); ++row) {
+        const auto file = window_->Form().GetRowFile(row);
+        listed << QString::fromLocal8Bit(file.name + "," + file.directory.mid(Root().size()));
+      }
+      QStringList files;
+      for (const QString& file : expected) files << file.section(',', 1);
+      QCOMPARE(listed, files);
+    }
+    const QString csv = files_->path() + "/saved.csv";
+    const QString json = files_->path() + "/saved.json";
+    window_->file_chooser.answers = {csv, json};
+    Item("mnuExportCsv")->trigger();
+    Item("mnuExportJson")->trigger();
+    QStringList from_csv;
+    QStringList lines = QString::fromLocal8Bit(ReadTestFile(csv)).split("\r\n");
+    lines.removeFirst();  // the titles
+    lines.removeLast();   // after the last line end
+    for (const QString& line : lines) {
+      const QStringList fields = line.split(',');
+      from_csv << fields[0] + "," + fields[1] + "," + fields[2].mid(Root().size());
+    }
+    QCOMPARE(from_csv, expected);
+    QStringList from_json;
+    for (const QByteArray& line : ReadTestFile(json).split('\n')) {
+      if (line.isEmpty()) continue;
+      const QJsonObject file = QJsonDocument::fromJson(line).object();
+      from_json << QString::number(file["set"].toInt()) + "," + file["name"].toString() + "," +
+                       file["directory"].toString().mid(Root().size());
+    }
+    QCOMPARE(from_json, expected);
+  }
+
   void savesJsonLines() {
     MakeXAndY();
     window_->SetView(false, true);

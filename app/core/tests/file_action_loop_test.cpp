@@ -164,6 +164,38 @@ TEST_F(FileActionLoopTest, AFailedDeleteOrMoveKeepsItsFileListed) {
   }
 }
 
+// The loaded records stay the files listed, in their order and with their sets, whatever took
+// files away and in either view: a saved result holds them.
+TEST_F(FileActionLoopTest, TheRecordsAreTheFilesStillListed) {
+  for (const FileAction action : {faDelete, faMove, faTrash}) {
+    for (const ResultView view : {ResultView::List, ResultView::Tree}) {
+      SCOPED_TRACE(std::to_string(action) + (view == ResultView::List ? " list" : " tree"));
+      session_ = ResultsSession();
+      operations_.failing = {"/d4/x.txt"};
+      Show(view, SevenFiles());
+      Mark({2, 4, 5});  // d4 cannot go
+      answers_ = {kAnswerYesToAll};
+      Run(action);
+      std::vector<std::string> records;
+      for (std::int32_t i = 0; i < session_.ResultCount(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        records.push_back(std::string(session_.Records().Directory(index)) + "/" +
+                          std::string(session_.Records().Name(index)) + "#" +
+                          std::to_string(session_.Records().SetNumber(index)));
+      }
+      EXPECT_EQ(records, std::vector<std::string>({"/d1/x.txt#1", "/d3/x.txt#1", "/d4/x.txt#1",
+                                                   "/d1/y.txt#2", "/d2/y.txt#2"}));
+      EXPECT_EQ(session_.Records().size(), 5u);
+      if (view == ResultView::Tree) session_.ShowSet("x.txt");
+      EXPECT_EQ(ShownFiles(session_),
+                view == ResultView::List
+                    ? std::vector<std::string>(
+                          {"/d1/x.txt", "/d3/x.txt", "/d4/x.txt", "/d1/y.txt", "/d2/y.txt"})
+                    : std::vector<std::string>({"/d1/x.txt", "/d3/x.txt", "/d4/x.txt"}));
+    }
+  }
+}
+
 TEST_F(FileActionLoopTest, TrashAsksLikeDeleteAndCallsTheTrash) {
   Show(ResultView::List, SevenFiles());
   Mark({1, 2});
