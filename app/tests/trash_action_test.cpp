@@ -2,7 +2,6 @@
 // operation the window is given, and the list closed up over the files that went.
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -65,17 +64,6 @@ class TrashActionTest : public QObject {
 
   // The window's own trash operation: the desktop's trash in the user's data directory.
   void theMarkedFilesGoToTheDesktopsTrash() {
-    QTemporaryDir data;
-    const bool had_data = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    const QByteArray old_data = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-      if (had_data) {
-        qputenv("XDG_DATA_HOME", old_data);
-      } else {
-        qunsetenv("XDG_DATA_HOME");
-      }
-    });
     const QString root = files_.path() + "/desktop";
     for (const char* directory : {"a", "b", "c"})
       WriteTestFile(root + "/" + directory + "/d.txt", QByteArray("contents of ") + directory);
@@ -98,7 +86,7 @@ class TrashActionTest : public QObject {
     QVERIFY(!QFile::exists(paths[0]));
     QVERIFY(!QFile::exists(paths[1]));
     QVERIFY(QFile::exists(paths[2]));
-    QDir trashed(data.path() + "/Trash/files");
+    QDir trashed(dirs_.DataDirectory() + "/Trash/files");
     QByteArrayList in_trash;
     for (const QString& name : trashed.entryList(QDir::Files))
       in_trash << ReadTestFile(trashed.filePath(name));

@@ -29,6 +29,7 @@ PrivateUserDirectories::PrivateUserDirectories() {
   qputenv("HOME", root_.path().toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (root_.path() + "/config").toLocal8Bit());
   qputenv("XDG_STATE_HOME", (root_.path() + "/state").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", DataDirectory().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", RuntimeDirectory().toLocal8Bit());
 }
 

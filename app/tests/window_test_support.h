@@ -44,6 +44,8 @@ class PrivateUserDirectories {
   QString Path() const { return root_.path(); }
   QString RuntimeDirectory() const { return root_.path() + "/runtime"; }
   QString SettingsFile() const { return root_.path() + "/config/Kelvory/Zwil/TS.ini"; }
+  // $XDG_DATA_HOME, which holds the desktop's trash.
+  QString DataDirectory() const { return root_.path() + "/data"; }
 
  private:
   QTemporaryDir root_;
