@@ -294,7 +294,8 @@ void TMainForm::StartInstance() {
   if (instance_lock_.Acquire(lock_file) == zwil::platform::InstanceLock::Outcome::HeldElsewhere) {
     // The log is not open yet: the message goes to the box directly and is not logged.
     bsSkinMessage1->Show(this, Text(APPDEF::ProductTitle) + Text(APPDEF::AlreadyRunningText),
-                         zwil::MessageKind::Error, zwil::kButtonsOk);
+                         zwil::MessageKind::Error, zwil::kButtonsOk,
+                         zwil::DefaultMessageButton(zwil::kButtonsOk));
     close();
     // Ends the message loop as soon as it runs.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
@@ -359,11 +360,13 @@ void TMainForm::WriteLog(int level, const QString& text) const {
 }
 
 std::int32_t TMainForm::ShowMessageDialog(const QString& message, zwil::MessageKind kind,
-                                          zwil::MessageButtonSet buttons) {
+                                          zwil::MessageButtonSet buttons,
+                                          std::optional<zwil::MessageButton> enter) {
   WriteLog(kMessageLine, Text(APPDEF::LogMessagePrefix) + message + Text(APPDEF::LogMessageSuffix));
+  if (!enter) enter = zwil::DefaultMessageButton(buttons);
   const std::int32_t result =
       (MainForm ? MainForm : this)
-          ->bsSkinMessage1->Show(MainForm ? MainForm : this, message, kind, buttons);
+          ->bsSkinMessage1->Show(MainForm ? MainForm : this, message, kind, buttons, enter);
   const std::string_view name = zwil::MessageResultLogName(result);
   WriteLog(kMessageLine, Text(APPDEF::LogButtonPrefix) +
                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) +
@@ -1134,8 +1137,10 @@ zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const std::vector<zwil::LastC
         QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
   }
   text += QLatin1Char('\n') + Text(APPDEF::LastCopyQuestionTail);
-  const std::int32_t answer =
-      ShowMessageDialog(text, zwil::MessageKind::Confirmation, kButtonsYesNoCancel);
+  // Enter gives the answer that changes nothing: for a move no question per file follows, and
+  // a hurried Enter must not take the last files of these sets away.
+  const std::int32_t answer = ShowMessageDialog(text, zwil::MessageKind::Confirmation,
+                                                kButtonsYesNoCancel, zwil::MessageButton::No);
   if (answer == zwil::kAnswerYes) return zwil::LastCopyAnswer::GoOn;
   if (answer == zwil::kAnswerNo) return zwil::LastCopyAnswer::SkipSets;
   return zwil::LastCopyAnswer::Cancel;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cursor_stack.h"
@@ -62,8 +63,10 @@ class TMainForm : public QMainWindow {
 
   // Messages: the one way the window shows a message once start-up is over. Logs the message
   // and the button that closed the box, and returns the button's result code.
+  // Enter chooses `enter` when it is given, else the set's default button.
   std::int32_t ShowMessageDialog(const QString& message, zwil::MessageKind kind,
-                                 zwil::MessageButtonSet buttons);
+                                 zwil::MessageButtonSet buttons,
+                                 std::optional<zwil::MessageButton> enter = std::nullopt);
   // Asks prefix + directory + "/" + name + suffix with Yes, No, Cancel and Yes to all.
   std::int32_t ConfirmFileAction(const QString& prefix, const QString& suffix, const QString& name,
                                  const QString& directory);

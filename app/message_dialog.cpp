@@ -98,6 +98,10 @@ QString ButtonText(MessageButton button) {
 
 MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButtonSet buttons,
                              QWidget* parent)
+    : MessageDialog(text, kind, buttons, DefaultMessageButton(buttons), parent) {}
+
+MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButtonSet buttons,
+                             std::optional<MessageButton> enter, QWidget* parent)
     : QDialog(parent) {
   setModal(true);
   setWindowTitle(Caption(kind));
@@ -139,9 +143,7 @@ MessageDialog::MessageDialog(const QString& text, MessageKind kind, MessageButto
     button_row->addWidget(push);
   }
   button_row->addStretch(1);
-  if (auto chosen = DefaultMessageButton(buttons)) {
-    buttons_[*chosen]->setDefault(true);
-  }
+  if (QPushButton* chosen = enter ? Button(*enter) : nullptr) chosen->setDefault(true);
   if (auto chosen = EscapeMessageButton(buttons)) escape_button_ = buttons_[*chosen];
 
   auto* layout = new QVBoxLayout(this);
@@ -184,8 +186,8 @@ void MessageDialog::reject() {
 }
 
 std::int32_t SkinMessageBox::Show(QWidget* owner, const QString& text, MessageKind kind,
-                                  MessageButtonSet buttons) {
-  MessageDialog dialog(text, kind, buttons, owner);
+                                  MessageButtonSet buttons, std::optional<MessageButton> enter) {
+  MessageDialog dialog(text, kind, buttons, enter, owner);
   dialog.exec();
   return dialog.ResultCode();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "message_buttons.h"
 
@@ -18,17 +19,21 @@ class MessagePresenter {
  public:
   virtual ~MessagePresenter() = default;
   // The result code of the button that closed the box, or kCloseBoxResult when the box was
-  // closed by its caption.
+  // closed by its caption. Enter chooses `enter` (none: no button).
   virtual std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind,
-                            MessageButtonSet buttons) = 0;
+                            MessageButtonSet buttons, std::optional<MessageButton> enter) = 0;
 };
 
 class MessageDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // Enter chooses the set's default button (DefaultMessageButton).
   MessageDialog(const QString& text, MessageKind kind, MessageButtonSet buttons,
                 QWidget* parent = nullptr);
+  // Enter chooses `enter` when the set shows it, else no button.
+  MessageDialog(const QString& text, MessageKind kind, MessageButtonSet buttons,
+                std::optional<MessageButton> enter, QWidget* parent = nullptr);
 
   // The button shown for `button`, or null when the set does not hold it.
   QPushButton* Button(MessageButton button) const;
@@ -52,8 +57,8 @@ class MessageDialog : public QDialog {
 // The real message box.
 class SkinMessageBox : public MessagePresenter {
  public:
-  std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind,
-                    MessageButtonSet buttons) override;
+  std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind, MessageButtonSet buttons,
+                    std::optional<MessageButton> enter) override;
 };
 
 }  // namespace zwil

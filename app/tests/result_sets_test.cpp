@@ -1,15 +1,20 @@
 // The sets in the window: told apart in the grid and in the tree's list, the question before an
 // action takes the last files of a set away, and the marking items.
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "MainForm.h"
 #include "message_buttons.h"
+#include "message_dialog.h"
 #include "result_grid_model.h"
 #include "result_window.h"
 
@@ -163,6 +168,8 @@ class ResultSetsTest : public QObject {
     QCOMPARE(question.buttons, zwil::ButtonBit(zwil::MessageButton::Yes) |
                                    zwil::ButtonBit(zwil::MessageButton::No) |
                                    zwil::ButtonBit(zwil::MessageButton::Cancel));
+    // Enter leaves the sets alone.
+    QCOMPARE(question.enter, zwil::MessageButton::No);
     QVERIFY2(question.text.contains(Utf8("y.txt（セット 2）")), qPrintable(question.text));
     QCOMPARE(RowFiles(), before);
     QCOMPARE(window_->MarkedRows(), y_rows);
@@ -182,6 +189,43 @@ class ResultSetsTest : public QObject {
     QVERIFY(!QFile::exists(Root() + before[0]));
     QCOMPARE(RowFiles(), before.mid(1));
     QVERIFY(window_->MarkedRows().isEmpty());
+  }
+
+  // Through the window's own box, as a hurried user answers it: a move asks nothing per file.
+  void enterLeavesTheLastFilesWhereTheyAre_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("x_moved");
+    QTest::newRow("Enter: いいえ") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape: キャンセル") << int(Qt::Key_Escape) << false;
+  }
+
+  void enterLeavesTheLastFilesWhereTheyAre() {
+    QFETCH(int, key);
+    QFETCH(bool, x_moved);
+    MakeXAndY();
+    window_->SetView(false, false);
+    window_->Search(Root());
+    const QStringList before = RowFiles();
+    Mark({1, 4, 5});  // one x.txt, both y.txt
+    const QString target = files_->path() + "/target";
+    QVERIFY(QDir().mkpath(target));
+    window_->chooser.answers = {target};
+    window_->Form().SetMessagePresenter(nullptr);
+    QString asked;
+    QTimer::singleShot(0, [&asked, key] {
+      auto* box = qobject_cast<zwil::MessageDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      asked = box->findChild<QLabel*>("MessageText")->text();
+      QTest::keyClick(box, static_cast<Qt::Key>(key));
+    });
+    window_->Choose("mnuMove");
+    window_->Form().SetMessagePresenter(&window_->messages);
+
+    QVERIFY2(asked.contains(Utf8("y.txt（セット 2）")), qPrintable(asked));
+    for (const QString& file : before.mid(3)) QVERIFY(QFile::exists(Root() + file));
+    QCOMPARE(QFile::exists(Root() + before[0]), !x_moved);
+    QCOMPARE(QFile::exists(target + "/x.txt"), x_moved);
+    QCOMPARE(RowFiles(), x_moved ? before.mid(1) : before);
   }
 
   void copyingAWholeSetAsksNothing() {

@@ -53,8 +53,9 @@ std::optional<QString> ScriptedFileNameChooser::ChooseSaveFile(QWidget*, const Q
 }
 
 std::int32_t ScriptedMessageBox::Show(QWidget* owner, const QString& text, MessageKind kind,
-                                      MessageButtonSet buttons) {
-  shown.push_back({owner, text, kind, buttons});
+                                      MessageButtonSet buttons,
+                                      std::optional<MessageButton> enter) {
+  shown.push_back({owner, text, kind, buttons, enter});
   return answers.isEmpty() ? answer : answers.takeFirst();
 }
 

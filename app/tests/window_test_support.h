@@ -81,9 +81,10 @@ class ScriptedMessageBox : public MessagePresenter {
     QString text;
     MessageKind kind;
     MessageButtonSet buttons;
+    std::optional<MessageButton> enter;
   };
-  std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind,
-                    MessageButtonSet buttons) override;
+  std::int32_t Show(QWidget* owner, const QString& text, MessageKind kind, MessageButtonSet buttons,
+                    std::optional<MessageButton> enter) override;
   QList<std::int32_t> answers;  // consumed from the front
   std::int32_t answer = 1;      // once the list is used up
   std::vector<Shown> shown;
