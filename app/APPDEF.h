@@ -141,4 +141,9 @@ inline constexpr char LastCopyMoreSets[] = "　ほか %1 セット";
 inline constexpr char LastCopyQuestionTail[] =
     "はい：続ける　いいえ：これらのセットを残す　キャンセル：中止";
 
+// After marking by the newest or the oldest file: the sets left unmarked because the time of a
+// file in them could not be read, then one line per set as above.
+inline constexpr char UnreadTimeSetsHead[] =
+    "更新日時を読み込めないファイルがあるため、次のセットはマークしませんでした：";
+
 }  // namespace APPDEF

@@ -31,6 +31,7 @@
 #include "fonts.h"
 #include "live_search_records.h"
 #include "log_settings_file.h"
+#include "platform/file_times.h"
 #include "platform/trash.h"
 #include "problems_dialog.h"
 #include "result_grid_delegate.h"
@@ -96,8 +97,25 @@ const QColor SetBandColor(232, 236, 246);
 constexpr zwil::MessageButtonSet kButtonsYesNoCancel = zwil::ButtonBit(zwil::MessageButton::Yes) |
                                                        zwil::ButtonBit(zwil::MessageButton::No) |
                                                        zwil::ButtonBit(zwil::MessageButton::Cancel);
-// How many sets the question names one by one.
+// How many sets a message names one by one.
 constexpr std::size_t kLastCopySetsNamed = 10;
+
+// `head`, then one line per set (the first few), then a line for the sets not named.
+QString SetListText(const char* head, const std::vector<zwil::ListedSet>& sets) {
+  QString text = Text(head);
+  for (std::size_t i = 0; i < sets.size() && i < kLastCopySetsNamed; ++i) {
+    text += QLatin1Char('\n') +
+            Text(APPDEF::LastCopySetLine)
+                .arg(QString::fromLocal8Bit(sets[i].name.data(),
+                                            static_cast<qsizetype>(sets[i].name.size())))
+                .arg(sets[i].set_number);
+  }
+  if (sets.size() > kLastCopySetsNamed) {
+    text +=
+        QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
+  }
+  return text;
+}
 
 // The grid's columns for a display form.
 struct GridLayout {
@@ -1046,8 +1064,16 @@ void TMainForm::ShowGridPopup(const QPoint& global_position) {
 }
 
 void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
-  session_.MarkAllButOne(rule);
+  PushWaitCursor();
+  const zwil::MarkingOutcome outcome = session_.MarkAllButOne(rule, [](const zwil::FileRef& file) {
+    return zwil::platform::ReadModificationTime(file.name, file.directory);
+  });
+  PopCursor();
   RepaintResultGrid();
+  if (!outcome.undecided.empty()) {
+    ShowMessageDialog(SetListText(APPDEF::UnreadTimeSetsHead, outcome.undecided),
+                      zwil::MessageKind::Warning, zwil::kButtonsOk);
+  }
 }
 
 void TMainForm::InvertRowMarks() {
@@ -1124,19 +1150,8 @@ std::int32_t TMainForm::AskFileAction(zwil::FileAction action, const zwil::FileR
 }
 
 zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets) {
-  QString text = Text(APPDEF::LastCopyQuestionHead);
-  for (std::size_t i = 0; i < sets.size() && i < kLastCopySetsNamed; ++i) {
-    text += QLatin1Char('\n') +
-            Text(APPDEF::LastCopySetLine)
-                .arg(QString::fromLocal8Bit(sets[i].name.data(),
-                                            static_cast<qsizetype>(sets[i].name.size())))
-                .arg(sets[i].set_number);
-  }
-  if (sets.size() > kLastCopySetsNamed) {
-    text +=
-        QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
-  }
-  text += QLatin1Char('\n') + Text(APPDEF::LastCopyQuestionTail);
+  const QString text = SetListText(APPDEF::LastCopyQuestionHead, sets) + QLatin1Char('\n') +
+                       Text(APPDEF::LastCopyQuestionTail);
   // Enter gives the answer that changes nothing: for a move no question per file follows, and
   // a hurried Enter must not take the last files of these sets away.
   const std::int32_t answer = ShowMessageDialog(text, zwil::MessageKind::Confirmation,

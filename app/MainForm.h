@@ -105,6 +105,8 @@ class TMainForm : public QMainWindow {
   // Removes the first of the loaded records whose file is directory/name; false when none is.
   bool RemoveResultRecord(const QByteArray& name, const QByteArray& directory);
   // The marking items: all files of each set but the one a rule keeps, none, or the others.
+  // The newest and the oldest are judged by the times the listed files have now; the sets in
+  // which a time cannot be read stay unmarked, and a message names them.
   void MarkAllButOne(zwil::KeepRule rule);
   void InvertRowMarks();
 

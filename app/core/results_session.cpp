@@ -1,6 +1,7 @@
 #include "results_session.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace zwil {
@@ -86,39 +87,65 @@ void ResultsSession::InvertRowMarks() {
   }
 }
 
-void ResultsSession::MarkAllButOne(KeepRule rule) {
+MarkingOutcome ResultsSession::MarkAllButOne(KeepRule rule, const FileTimeReader& read_time) {
+  const bool by_time = rule == KeepRule::Newest || rule == KeepRule::Oldest;
+  // The rows that show files, with the time each has now where the rule asks for times.
+  struct Row {
+    int row;
+    std::size_t record;
+    std::uint32_t set;
+    std::optional<FileTime> time;
+  };
+  std::vector<Row> rows;
+  for (int row = 1; row <= shown_row_count_; ++row) {
+    const std::int32_t record = RowRecordIndex(row);
+    if (!CanMark(row) || record < 0) continue;
+    const auto index = static_cast<std::size_t>(record);
+    std::optional<FileTime> time;
+    if (by_time && read_time) time = read_time(RowFile(row));
+    rows.push_back({row, index, records_.SetNumber(index), time});
+  }
   // The row each set keeps: the first listed unless a later row is strictly better.
-  const auto better = [this, rule](std::size_t candidate, std::size_t kept) {
+  const auto better = [this, rule](const Row& candidate, const Row& kept) {
     switch (rule) {
       case KeepRule::Newest:
-        return records_.LastWriteTime(candidate) > records_.LastWriteTime(kept);
+        return *candidate.time > *kept.time;
       case KeepRule::Oldest:
-        return records_.LastWriteTime(candidate) < records_.LastWriteTime(kept);
+        return *candidate.time < *kept.time;
       case KeepRule::ShortestPath:
-        return records_.Directory(candidate).size() + records_.Name(candidate).size() <
-               records_.Directory(kept).size() + records_.Name(kept).size();
+        return records_.Directory(candidate.record).size() +
+                   records_.Name(candidate.record).size() <
+               records_.Directory(kept.record).size() + records_.Name(kept.record).size();
       case KeepRule::FirstListed:
         break;
     }
     return false;
   };
-  std::unordered_map<std::uint32_t, int> kept_rows;
-  for (int row = 1; row <= shown_row_count_; ++row) {
-    const std::int32_t record = RowRecordIndex(row);
-    if (!CanMark(row) || record < 0) continue;
-    const std::uint32_t set = records_.SetNumber(static_cast<std::size_t>(record));
-    const auto [kept, first] = kept_rows.try_emplace(set, row);
-    if (!first && better(static_cast<std::size_t>(record),
-                         static_cast<std::size_t>(RowRecordIndex(kept->second)))) {
-      kept->second = row;
+  struct SetState {
+    const Row* kept = nullptr;
+    int rows = 0;
+    bool undecided = false;  // a time the rule needs could not be read
+    bool named = false;      // in the outcome already
+  };
+  std::unordered_map<std::uint32_t, SetState> sets;
+  MarkingOutcome outcome;
+  for (const Row& row : rows) {
+    SetState& set = sets[row.set];
+    ++set.rows;
+    if (by_time && !row.time) set.undecided = true;
+    if (set.undecided) continue;
+    if (set.kept == nullptr || better(row, *set.kept)) set.kept = &row;
+  }
+  for (const Row& row : rows) {
+    SetState& set = sets.at(row.set);
+    if (set.undecided && set.rows > 1 && !set.named) {
+      outcome.undecided.push_back({row.set, std::string(records_.Name(row.record))});
+      set.named = true;
     }
+    const bool keep = set.undecided || set.kept == &row;
+    row_marks_[static_cast<std::size_t>(row.row - 1)] = keep ? 0 : 1;
   }
-  for (int row = 1; row <= shown_row_count_; ++row) {
-    const std::int32_t record = RowRecordIndex(row);
-    if (!CanMark(row) || record < 0) continue;
-    const std::uint32_t set = records_.SetNumber(static_cast<std::size_t>(record));
-    row_marks_[static_cast<std::size_t>(row - 1)] = kept_rows.at(set) == row ? 0 : 1;
-  }
+  return outcome;
 }
 
 std::vector<std::int32_t> ResultsSession::TreeNodeRecords() const {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "file_action.h"
 #include "file_operations.h"
+#include "file_time.h"
 #include "result_records.h"
 #include "shown_rows.h"
 
@@ -26,11 +28,14 @@ inline constexpr std::int32_t kAnswerNo = 7;
 inline constexpr std::int32_t kAnswerCancel = 2;
 inline constexpr std::int32_t kAnswerYesToAll = 10;
 
-// A set of which an action would leave no file in its place.
-struct LastCopySet {
+// A set as the window names it to the user.
+struct ListedSet {
   std::uint32_t set_number = 0;
   std::string name;  // the name of its first listed file
 };
+
+// A set of which an action would leave no file in its place.
+using LastCopySet = ListedSet;
 
 // The answer to the question about such sets.
 enum class LastCopyAnswer { GoOn, SkipSets, Cancel };
@@ -51,6 +56,16 @@ struct FileActionOutcome {
 // Which file of a set stays unmarked when all the others are marked. Ties go to the first
 // listed.
 enum class KeepRule { Newest, Oldest, FirstListed, ShortestPath };
+
+// The modification time of a listed file as it is now on the disk; nullopt when it cannot be
+// read.
+using FileTimeReader = std::function<std::optional<FileTime>(const FileRef& file)>;
+
+struct MarkingOutcome {
+  // The sets of more than one listed file that the rule could not decide: no row of theirs is
+  // marked.
+  std::vector<ListedSet> undecided;
+};
 
 class ResultsSession {
  public:
@@ -82,8 +97,12 @@ class ResultsSession {
   bool ToggleRowMark(int row);
   void ClearRowMarks();
   void InvertRowMarks();
-  // Marks every file of each set among the rows except the one `rule` keeps.
-  void MarkAllButOne(KeepRule rule);
+  // Marks every file of each set among the rows except the one `rule` keeps. Newest and Oldest
+  // judge by the times `read_time` gives for the listed files now, not by the times the search
+  // read (a search by name reads none): a set in which a time cannot be read (or without a
+  // reader) is left with no row marked and is named in the outcome, since keeping any one of
+  // its files would be a guess.
+  MarkingOutcome MarkAllButOne(KeepRule rule, const FileTimeReader& read_time = {});
 
   // ---- The tree ----
   // The first record of each node: one per run of loaded records of the same folded name.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -260,6 +261,83 @@ class ResultSetsTest : public QObject {
     QCOMPARE(window_->Find<QMenu>("mnuMark")->title(), Utf8("マーク(&M)"));
     QVERIFY(window_->Find<QMenu>("mnuMark")->actions().contains(
         window_->Find<QAction>("mnuMarkKeepNewest")));
+  }
+
+  // A search by name without 詳細情報 reads no times: the rule reads those the files have now.
+  // The first listed file of each set is the one a guess would keep; the times make it the
+  // wrong one for each rule.
+  void theNewestAndTheOldestAreTheFilesTimesAfterASearchThatReadNone_data() {
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QList<int>>("kept");  // the listed files kept of k.txt and of m.txt
+    QTest::newRow("newest") << QByteArray("mnuMarkKeepNewest") << QList<int>({2, 1});
+    // Of two oldest files, the first listed.
+    QTest::newRow("oldest") << QByteArray("mnuMarkKeepOldest") << QList<int>({1, 2});
+  }
+
+  void theNewestAndTheOldestAreTheFilesTimesAfterASearchThatReadNone() {
+    QFETCH(QByteArray, item);
+    QFETCH(QList<int>, kept);
+    for (const char* file : {"/b/k.txt", "/cccc/k.txt", "/e/m.txt", "/f/m.txt", "/g/m.txt"})
+      WriteTestFile(Root() + file, "t");
+    window_->SetView(false, false);
+    window_->Search(Root());
+    const QStringList files = RowFiles();
+    QCOMPARE(files.size(), 5);
+    // k.txt: 09:10, then 09:30; m.txt: 09:50, then 09:05 twice; in the order listed.
+    const QDate day = QDate::currentDate().addDays(-1);
+    QMap<QString, QList<int>> minutes = {{"k.txt", {10, 30}}, {"m.txt", {50, 5, 5}}};
+    QStringList expected;
+    QMap<QString, int> listed;
+    for (const QString& path : files) {
+      const QString name = path.section('/', -1);
+      const int nth = ++listed[name];
+      QFile file(Root() + path);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(QDateTime(day, QTime(9, minutes[name][nth - 1])),
+                               QFileDevice::FileModificationTime));
+      if (nth == kept[name == "k.txt" ? 0 : 1]) expected << path;
+    }
+    window_->Choose(item.constData());
+    QStringList unmarked;
+    for (int row = 1; row <= 5; ++row) {
+      if (!window_->MarkedRows().contains(row)) unmarked << files[row - 1];
+    }
+    QCOMPARE(unmarked, expected);
+    QVERIFY(window_->messages.shown.empty());
+  }
+
+  // A file whose time cannot be read now (gone, or a link in its place) is never kept by a
+  // guess: its set stays unmarked, and the user is told which sets.
+  void aSetWithATimeThatCannotBeReadStaysUnmarked() {
+    MakeXAndY();
+    window_->SetView(false, true);
+    window_->Search(Root());
+    const QStringList files = RowFiles();
+    QCOMPARE(files.size(), 5);
+    QVERIFY(QFile::remove(Root() + files[1]));  // an x.txt
+    QVERIFY(QFile::remove(Root() + files[4]));
+    QVERIFY(QFile::link(Root() + files[3], Root() + files[4]));  // a y.txt
+    for (int row = 1; row <= 5; ++row) window_->ClickRow(row);
+    ClearLogCalls();
+    window_->Choose("mnuMarkKeepOldest");
+
+    QVERIFY(window_->MarkedRows().isEmpty());
+    QCOMPARE(window_->messages.shown.size(), 1u);
+    const auto& message = window_->messages.shown[0];
+    QCOMPARE(message.kind, zwil::MessageKind::Warning);
+    QCOMPARE(message.buttons, zwil::kButtonsOk);
+    QCOMPARE(message.text, Utf8("更新日時を読み込めないファイルがあるため、次のセットはマークしま"
+                                "せんでした：\n　x.txt（セット 1）\n　y.txt（セット 2）"));
+    // The menu line, then the message and its button.
+    QCOMPARE(LogLines().size(), 3u);
+
+    // Once the files are back, the rule decides again.
+    WriteTestFile(Root() + files[1], "x");
+    QVERIFY(QFile::remove(Root() + files[4]));
+    WriteTestFile(Root() + files[4], "y");
+    window_->Choose("mnuMarkKeepOldest");
+    QCOMPARE(window_->MarkedRows().size(), 3);
+    QCOMPARE(window_->messages.shown.size(), 1u);
   }
 
   void allButTheNewestAreMarked() {

@@ -1,6 +1,9 @@
 // The marking helpers: all files of each set but one, none, the others.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "session_fixture.h"
 
 namespace zwil::testing {
@@ -21,6 +24,25 @@ ResultsSession ListOf(const std::vector<FileRow>& rows) {
   return session;
 }
 
+// The times of the files on the disk, by "<directory>/<name>"; a file not named has none that
+// can be read.
+FileTimeReader TimesOnDisk(std::map<std::string, std::int64_t> seconds) {
+  return [seconds = std::move(seconds)](const FileRef& file) -> std::optional<FileTime> {
+    const auto found = seconds.find(file.directory + "/" + file.name);
+    if (found == seconds.end()) return std::nullopt;
+    return FileTime{found->second, 0};
+  };
+}
+
+// The times of Files() as the records hold them.
+FileTimeReader TimesOf(const std::vector<FileRow>& rows) {
+  std::map<std::string, std::int64_t> seconds;
+  for (const FileRow& row : rows)
+    seconds[std::string(row.directory) + "/" + row.name] =
+        static_cast<std::int64_t>(row.last_write_time);
+  return TimesOnDisk(std::move(seconds));
+}
+
 TEST(SetMarking, AllButOneKeepsTheFileTheRuleChoosesAndTheFirstListedOnATie) {
   const struct {
     KeepRule rule;
@@ -35,16 +57,64 @@ TEST(SetMarking, AllButOneKeepsTheFileTheRuleChoosesAndTheFirstListedOnATie) {
     SCOPED_TRACE(static_cast<int>(c.rule));
     ResultsSession session = ListOf(Files());
     session.ToggleRowMark(6);  // a mark the rule replaces
-    session.MarkAllButOne(c.rule);
+    EXPECT_TRUE(session.MarkAllButOne(c.rule, TimesOf(Files())).undecided.empty());
     EXPECT_EQ(MarkedRows(session), c.marked);
   }
+}
+
+// A search by name reads no times: the records hold none, and the rule judges by the times the
+// files have on the disk.
+TEST(SetMarking, NewestAndOldestJudgeByTheTimesOnTheDiskNow) {
+  const std::vector<FileRow> unread = {{"/b", "k.txt", 1},
+                                       {"/cccc", "k.txt", 1},
+                                       {"/e", "m.txt", 2},
+                                       {"/f", "m.txt", 2},
+                                       {"/g", "m.txt", 2}};
+  const FileTimeReader times = TimesOnDisk({{"/b/k.txt", 910},
+                                            {"/cccc/k.txt", 930},
+                                            {"/e/m.txt", 950},
+                                            {"/f/m.txt", 905},
+                                            {"/g/m.txt", 905}});
+  ResultsSession session = ListOf(unread);
+  session.MarkAllButOne(KeepRule::Newest, times);
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({1, 4, 5}));
+  session.MarkAllButOne(KeepRule::Oldest, times);
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({2, 3, 5}));
+}
+
+// A file whose time cannot be read is never kept by a guess: its set gets no mark at all and
+// is named; a set of one listed file keeps it.
+TEST(SetMarking, ASetWithATimeThatCannotBeReadStaysUnmarked) {
+  const std::vector<FileRow> rows = {{"/a", "p.txt", 1}, {"/b", "p.txt", 1}, {"/c", "q.txt", 2},
+                                     {"/d", "q.txt", 2}, {"/e", "r.txt", 3}, {"/f", "s.txt", 4},
+                                     {"/g", "s.txt", 4}};
+  for (const KeepRule rule : {KeepRule::Newest, KeepRule::Oldest}) {
+    SCOPED_TRACE(static_cast<int>(rule));
+    ResultsSession session = ListOf(rows);
+    for (int row = 1; row <= 7; ++row) session.ToggleRowMark(row);
+    // /b/p.txt and /e/r.txt are gone; /f/s.txt is no file any more.
+    const MarkingOutcome outcome = session.MarkAllButOne(
+        rule, TimesOnDisk({{"/a/p.txt", 1}, {"/c/q.txt", 1}, {"/d/q.txt", 2}, {"/g/s.txt", 3}}));
+    EXPECT_EQ(MarkedRows(session), std::vector<int>({rule == KeepRule::Newest ? 3 : 4}));
+    ASSERT_EQ(outcome.undecided.size(), 2u);
+    EXPECT_EQ(outcome.undecided[0].set_number, 1u);
+    EXPECT_EQ(outcome.undecided[0].name, "p.txt");
+    EXPECT_EQ(outcome.undecided[1].set_number, 4u);
+  }
+  // Without a way to read the times nothing is decided.
+  ResultsSession session = ListOf(rows);
+  EXPECT_EQ(session.MarkAllButOne(KeepRule::Newest).undecided.size(), 3u);
+  EXPECT_TRUE(MarkedRows(session).empty());
+  // The other rules need no times.
+  EXPECT_TRUE(session.MarkAllButOne(KeepRule::FirstListed).undecided.empty());
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({2, 4, 7}));
 }
 
 TEST(SetMarking, WorksOnTheRowsShownOnly) {
   ResultsSession session;
   session.SetRecords(MakeRecords(Files()));
   session.ShowSet("t.txt");
-  session.MarkAllButOne(KeepRule::Newest);
+  session.MarkAllButOne(KeepRule::Newest, TimesOf(Files()));
   EXPECT_EQ(MarkedRows(session), std::vector<int>({2}));
   session.InvertRowMarks();
   EXPECT_EQ(MarkedRows(session), std::vector<int>({1}));
