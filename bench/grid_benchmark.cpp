@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ constexpr int kRealFiles = 1000;
 // Answers every question with "Yes to all".
 class YesToAll : public zwil::MessagePresenter {
  public:
-  std::int32_t Show(QWidget*, const QString&, zwil::MessageKind, zwil::MessageButtonSet) override {
+  std::int32_t Show(QWidget*, const QString&, zwil::MessageKind, zwil::MessageButtonSet,
+                    std::optional<zwil::MessageButton>) override {
     ++questions;
     return zwil::MessageButtonResult(zwil::MessageButton::YesToAll);
   }
