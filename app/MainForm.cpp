@@ -40,6 +40,7 @@
 #include "results_export.h"
 #include "search_buttons.h"
 #include "search_problem_texts.h"
+#include "search_run.h"
 #include "time_column_width.h"
 #include "ui_MainForm.h"
 
@@ -539,41 +540,43 @@ void TMainForm::btnExecuteClick() {
   search_problems_.clear();
   mnuSearchProblems->setEnabled(false);
   UpdateExportItems();
-  ZwilStartFileSearching();
+
   // The results are read set by set, with directories of any length.
-  zwil_set_any_path_length(1);
-  SetupResultGrid();
-  ClearResultTree();
-
-  std::int32_t criterion = ZWIL_MATCH_NAME;
-  if (ui->rbMatchFilename->isChecked()) criterion = ZWIL_MATCH_NAME;
-  if (ui->rbMatchSize->isChecked()) criterion = ZWIL_MATCH_SIZE;
-  if (ui->rbMatchBinary->isChecked()) criterion = ZWIL_MATCH_CONTENT;
-  const std::int32_t detail = ui->mnuDetail->isChecked() ? 1 : 0;
-  attributes_read_ = detail != 0 || criterion != ZWIL_MATCH_NAME;
-
-  SetStatusText(Text(APPDEF::StatusSettingExtensions));
-  ZwilClearSearchExtension();
-  if (ui->lsSearchExtension->count() > 0) {
-    for (int i = 0; i < ui->lsSearchExtension->count(); ++i) {
-      ZwilAddSearchExtension(
-          zwil::ToEngineText(ui->lsSearchExtension->item(i)->text()).constData());
-    }
-    ZwilSetExtensionSearchType(ui->rbSearchExtension->isChecked() ? ZWIL_EXTENSIONS_ONLY
-                                                                  : ZWIL_EXTENSIONS_EXCLUDE);
-  } else {
-    ZwilSetExtensionSearchType(ZWIL_EXTENSIONS_ALL);
+  zwil::results::SearchRequest request{.AnyPathLength = true,
+                                       .Callback = &SearchProgressCallback};
+  if (ui->rbMatchFilename->isChecked()) request.Criterion = ZWIL_MATCH_NAME;
+  if (ui->rbMatchSize->isChecked()) request.Criterion = ZWIL_MATCH_SIZE;
+  if (ui->rbMatchBinary->isChecked()) request.Criterion = ZWIL_MATCH_CONTENT;
+  request.Details = ui->mnuDetail->isChecked();
+  attributes_read_ = request.Details || request.Criterion != ZWIL_MATCH_NAME;
+  for (int i = 0; i < ui->lsSearchExtension->count(); ++i) {
+    request.Extensions.emplace_back(
+        zwil::ToEngineText(ui->lsSearchExtension->item(i)->text()).toStdString());
   }
-
-  SetStatusText(Text(APPDEF::StatusSettingDirectories));
+  request.ExtensionMode =
+      ui->rbSearchExtension->isChecked() ? ZWIL_EXTENSIONS_ONLY : ZWIL_EXTENSIONS_EXCLUDE;
   for (int i = 0; i < ui->lsSearchDirectory->count(); ++i) {
-    ZwilAddSearchDirectory(zwil::ToEngineText(ui->lsSearchDirectory->item(i)->text()).constData());
+    request.Directories.emplace_back(
+        zwil::ToEngineText(ui->lsSearchDirectory->item(i)->text()).toStdString());
   }
-
-  SetStatusText(Text(APPDEF::StatusSearchingFiles));
-  LiveRecords().Reset();
-
-  ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, criterion, detail, &SearchProgressCallback);
+  zwil::results::StartSearch(request, [this](zwil::results::SearchStep step) {
+    switch (step) {
+      case zwil::results::SearchStep::Opened:
+        SetupResultGrid();
+        ClearResultTree();
+        break;
+      case zwil::results::SearchStep::SettingExtensions:
+        SetStatusText(Text(APPDEF::StatusSettingExtensions));
+        break;
+      case zwil::results::SearchStep::SettingDirectories:
+        SetStatusText(Text(APPDEF::StatusSettingDirectories));
+        break;
+      case zwil::results::SearchStep::Starting:
+        SetStatusText(Text(APPDEF::StatusSearchingFiles));
+        LiveRecords().Reset();
+        break;
+    }
+  });
   search_running_ = true;
   UpdateSearchButtons();
 
@@ -581,7 +584,7 @@ void TMainForm::btnExecuteClick() {
   // the timer wakes it in time for the next look at the engine.
   QTimer wake;
   wake.start(kPollInterval);
-  while (ZwilIsSearching() != 0) {
+  while (zwil::results::SearchIsRunning()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     LiveRecords().Poll();
     UpdateProgressLabels();
@@ -611,8 +614,7 @@ void TMainForm::btnExecuteClick() {
 }
 
 void TMainForm::btnCancelClick() {
-  if (ZwilIsActive() == 0) return;
-  ZwilAbortFileSearching();
+  if (!zwil::results::CancelSearch()) return;
   search_running_ = false;
   UpdateSearchButtons();
 }

@@ -124,7 +124,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       if (!list) return std::nullopt;
       filterGiven = true;
       options.extensions = SplitList(*list);
-      options.extensionType = name == "--ext" ? 1 : 2;
+      options.extensionType = name == "--ext" ? ZWIL_EXTENSIONS_ONLY : ZWIL_EXTENSIONS_EXCLUDE;
     } else {
       error = "unknown option " + name;
       return std::nullopt;

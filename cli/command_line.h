@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "zwilscan.h"
+
 namespace zwil::cli {
 
-enum class Match { Name = 0, Size = 1, Content = 2 };
+// The engine's criteria.
+enum class Match { Name = ZWIL_MATCH_NAME, Size = ZWIL_MATCH_SIZE, Content = ZWIL_MATCH_CONTENT };
 
 // How the groups are printed.
 enum class OutputForm {
@@ -22,7 +25,8 @@ struct Options {
   Match match = Match::Name;
   bool details = false;
   std::vector<std::string> extensions;  // empty: no filter
-  std::int32_t extensionType = 0;       // 0 none, 1 only these, 2 all but these
+  // ZWIL_EXTENSIONS_ALL without extensions; ZWIL_EXTENSIONS_ONLY or _EXCLUDE with them.
+  std::int32_t extensionType = ZWIL_EXTENSIONS_ALL;
   std::vector<std::string> directories;
   OutputForm output = OutputForm::Plain;
   bool quiet = false;  // no progress line and no notes on standard error, only errors

@@ -23,6 +23,7 @@
 #include "output_format.h"
 #include "progress_line.h"
 #include "search_problems.h"
+#include "search_run.h"
 #include "zwilscan.h"
 
 namespace {
@@ -97,32 +98,27 @@ enum class SearchEnd { Completed, Cancelled, NotStarted };
 
 // Runs the search and polls it until it ends.
 SearchEnd RunSearch(const Options& options, const std::vector<std::string>& directories) {
-  ZwilStartFileSearching();
   // Every file is read through the numbered sets, whose texts have no length limit.
-  zwil_set_any_path_length(1);
-  ZwilClearSearchExtension();
-  for (const auto& extension : options.extensions) ZwilAddSearchExtension(extension.c_str());
-  ZwilSetExtensionSearchType(options.extensions.empty() ? 0 : options.extensionType);
-  for (const auto& directory : directories) ZwilAddSearchDirectory(directory.c_str());
-  if (ZwilExecFileSearch(1, static_cast<std::int32_t>(options.match), options.details ? 1 : 0,
-                         nullptr) != 0) {
-    return SearchEnd::NotStarted;
-  }
+  const zwil::results::SearchRequest request{.Directories = directories,
+                                             .Extensions = options.extensions,
+                                             .ExtensionMode = options.extensionType,
+                                             .Criterion = static_cast<std::int32_t>(options.match),
+                                             .Details = options.details,
+                                             .AnyPathLength = true};
+  if (!zwil::results::StartSearch(request)) return SearchEnd::NotStarted;
   const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) != 0;
   // The end of the search is noticed within a poll; the display changes less often.
   constexpr auto kPoll = std::chrono::milliseconds(2);
   constexpr auto kRedraw = std::chrono::milliseconds(100);
   auto nextRedraw = std::chrono::steady_clock::now();
   bool cancelled = false;
-  while (ZwilIsSearching() != 0) {
+  while (zwil::results::SearchIsRunning()) {
     if (interrupted.load() && !cancelled) {
       cancelled = true;
-      if (ZwilIsActive() != 0) ZwilAbortFileSearching();
+      zwil::results::CancelSearch();
     }
     if (showProgress && std::chrono::steady_clock::now() >= nextRedraw) {
-      SearchInfo info{};
-      ZwilGetCurrentSearchInfo(&info);
-      ShowProgress(info);
+      ShowProgress(zwil::results::SearchProgress());
       nextRedraw += kRedraw;
     }
     std::this_thread::sleep_for(kPoll);

@@ -13,7 +13,7 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   EXPECT_EQ(options->match, Match::Content);
   EXPECT_TRUE(options->details);
   EXPECT_EQ(options->extensions, (std::vector<std::string>{"txt", "JPG"}));
-  EXPECT_EQ(options->extensionType, 1);
+  EXPECT_EQ(options->extensionType, ZWIL_EXTENSIONS_ONLY);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(options->output, OutputForm::Plain);
   EXPECT_FALSE(options->quiet);
@@ -35,7 +35,7 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->match, Match::Name);
-  EXPECT_EQ(options->extensionType, 2);
+  EXPECT_EQ(options->extensionType, ZWIL_EXTENSIONS_EXCLUDE);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
 }
 

@@ -1,0 +1,46 @@
+#include "search_run.h"
+
+namespace zwil::results {
+
+bool StartSearch(const SearchRequest& request, const std::function<void(SearchStep)>& step) {
+  const auto tell = [&step](SearchStep what) {
+    if (step) step(what);
+  };
+  if (ZwilIsActive() != 0) return false;
+  ZwilStartFileSearching();
+  zwil_set_any_path_length(request.AnyPathLength ? 1 : 0);
+  tell(SearchStep::Opened);
+
+  tell(SearchStep::SettingExtensions);
+  ZwilClearSearchExtension();
+  for (const std::string& extension : request.Extensions) {
+    ZwilAddSearchExtension(extension.c_str());
+  }
+  ZwilSetExtensionSearchType(request.Extensions.empty() ? ZWIL_EXTENSIONS_ALL
+                                                        : request.ExtensionMode);
+
+  tell(SearchStep::SettingDirectories);
+  for (const std::string& directory : request.Directories) {
+    ZwilAddSearchDirectory(directory.c_str());
+  }
+
+  tell(SearchStep::Starting);
+  return ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, request.Criterion, request.Details ? 1 : 0,
+                            request.Callback) == ZWIL_OK;
+}
+
+bool SearchIsRunning() {
+  return ZwilIsSearching() != 0;
+}
+
+bool CancelSearch() {
+  return ZwilIsActive() != 0 && ZwilAbortFileSearching() == ZWIL_OK;
+}
+
+SearchInfo SearchProgress() {
+  SearchInfo info{};
+  ZwilGetCurrentSearchInfo(&info);
+  return info;
+}
+
+}  // namespace zwil::results
