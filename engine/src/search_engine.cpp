@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <system_error>
@@ -229,6 +230,8 @@ void SearchEngine::ReadContentsAfterWalk() {
                      return a->Size < b->Size;
                    });
   std::vector<ContentsPass::Group> groups;
+  // Empty files are equal without being read: their sets are made here, not by the pass.
+  ByteProof::Sets emptySets;
   for (std::size_t first = 0; first < contentCandidates_.size();) {
     std::size_t last = first + 1;
     while (last < contentCandidates_.size() &&
@@ -236,9 +239,18 @@ void SearchEngine::ReadContentsAfterWalk() {
            contentCandidates_[last]->Size == contentCandidates_[first]->Size) {
       ++last;
     }
-    if (last - first >= 2) {
-      groups.emplace_back(contentCandidates_.begin() + static_cast<std::ptrdiff_t>(first),
-                          contentCandidates_.begin() + static_cast<std::ptrdiff_t>(last));
+    const auto begin = contentCandidates_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = contentCandidates_.begin() + static_cast<std::ptrdiff_t>(last);
+    if (last - first < 2) {
+      // Alone in its name and size: never read.
+    } else if ((*begin)->Size == 0) {
+      for (auto entry = begin; entry != end; ++entry) {
+        (*entry)->Crc = 0;
+        (*entry)->ChecksumFailed = false;
+      }
+      emptySets.emplace_back(begin, end);
+    } else {
+      groups.emplace_back(begin, end);
     }
     first = last;
   }
@@ -252,6 +264,9 @@ void SearchEngine::ReadContentsAfterWalk() {
     PublishCurrentFile(first.FileName, path);
   };
   contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), threads, reading);
+  // The proof puts the sets in the results' order, wherever they come from here.
+  contentSets_.insert(contentSets_.end(), std::make_move_iterator(emptySets.begin()),
+                      std::make_move_iterator(emptySets.end()));
   PublishCurrentFile(lastWalked.FileName, lastWalked.Directory);
 }
 
