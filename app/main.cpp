@@ -10,6 +10,7 @@
 #include "MainForm.h"
 #include "Memo.h"
 #include "fonts.h"
+#include "open_file_limit.h"
 #include "platform/user_session.h"
 
 namespace {
@@ -54,7 +55,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // A search keeps many directories open at once.
-  zwil::platform::RaiseOpenFileLimit();
+  zwil::results::RaiseOpenFileLimit();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(APPDEF::ProductShortName));
   QApplication::setApplicationVersion(QString::fromUtf8(APPDEF::FileVersion));

@@ -1,7 +1,6 @@
 // zwil-cli: runs one duplicate search with the engine and prints the groups it finds.
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "command_line.h"
 #include "duplicate_groups.h"
 #include "output_channel.h"
+#include "open_file_limit.h"
 #include "output_format.h"
 #include "progress_line.h"
 #include "search_problems.h"
@@ -64,15 +64,6 @@ bool StandardOutputIsOpen() {
     }
   }
   return !(::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF);
-}
-
-// The engine's proof of equal contents keeps files open, as many as half the descriptors still
-// free allow: the soft limit is raised to the hard one, as far as the system allows.
-void RaiseOpenFileLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -159,7 +150,7 @@ bool WriteResults(const Options& options, std::ostream& out) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::ios::sync_with_stdio(false);
-  RaiseOpenFileLimit();
+  zwil::results::RaiseOpenFileLimit();
   if (!StandardOutputIsOpen()) {
     std::cerr << "zwil-cli: standard output is closed: the results would be lost\n";
     return kExitNoResults;

@@ -10,10 +10,6 @@ namespace zwil::platform {
 // told which platform to use ($QT_QPA_PLATFORM, e.g. "offscreen").
 bool HasDisplay();
 
-// Raises the process's open-file soft limit to its hard limit, as programs that open many
-// files at once do; a limit that cannot be raised is left as it is.
-void RaiseOpenFileLimit();
-
 // The user's home directory: $HOME, else the password database's entry, else "/".
 std::filesystem::path HomeDirectory();
 

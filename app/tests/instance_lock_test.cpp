@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,20 +73,6 @@ TEST_F(InstanceLockTest, TheLockFileLivesInTheRuntimeDirectoryElseInTemp) {
   EXPECT_EQ(InstanceLockFile("{GUID}"), dir_ / ("{GUID}-" + std::to_string(getuid()) + ".lock"));
   unsetenv("TMPDIR");
   EXPECT_EQ(InstanceLockFile("{GUID}").parent_path(), "/tmp");
-}
-
-TEST(OpenFileLimit, IsRaisedToTheHardLimit) {
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  if (saved.rlim_max < 128) GTEST_SKIP() << "the hard limit leaves nothing to raise";
-  rlimit lowered = saved;
-  lowered.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  RaiseOpenFileLimit();
-  rlimit raised{};
-  getrlimit(RLIMIT_NOFILE, &raised);
-  setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(raised.rlim_cur, saved.rlim_max);
 }
 
 }  // namespace
