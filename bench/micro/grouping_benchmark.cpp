@@ -21,6 +21,7 @@
 #include "name_table.h"
 #include "name_vocabulary.h"
 #include "record_sort.h"
+#include "search_run.h"
 #include "zwilscan.h"
 
 namespace {
@@ -113,10 +114,11 @@ void BM_SearchTree(benchmark::State& state) {
   ZwilCreateObj();
   std::int32_t records = 0;
   for (auto _ : state) {
-    ZwilStartFileSearching();
-    ZwilAddSearchDirectory(tree);
-    ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, static_cast<std::int32_t>(state.range(0)), 0, nullptr);
-    while (ZwilIsSearching() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    zwil::results::StartSearch(
+        {.Directories = {tree}, .Criterion = static_cast<std::int32_t>(state.range(0))});
+    while (zwil::results::SearchIsRunning()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     records = ZwilGetDuplicatedFileInfoSize();
   }
   ZwilDestroyObj();
