@@ -542,8 +542,7 @@ void TMainForm::btnExecuteClick() {
   UpdateExportItems();
 
   // The results are read set by set, with directories of any length.
-  zwil::results::SearchRequest request{.AnyPathLength = true,
-                                       .Callback = &SearchProgressCallback};
+  zwil::results::SearchRequest request{.AnyPathLength = true, .Callback = &SearchProgressCallback};
   if (ui->rbMatchFilename->isChecked()) request.Criterion = ZWIL_MATCH_NAME;
   if (ui->rbMatchSize->isChecked()) request.Criterion = ZWIL_MATCH_SIZE;
   if (ui->rbMatchBinary->isChecked()) request.Criterion = ZWIL_MATCH_CONTENT;

@@ -18,8 +18,8 @@
 
 #include "command_line.h"
 #include "duplicate_groups.h"
-#include "output_channel.h"
 #include "open_file_limit.h"
+#include "output_channel.h"
 #include "output_format.h"
 #include "progress_line.h"
 #include "search_problems.h"

@@ -37,8 +37,7 @@ enum class SearchStep {
 // Opens a new search and starts it; `step`, when given, is told of each step before it is
 // taken. False when the engine is busy with another search or could not start its thread;
 // ZwilIsSearching then gives 0.
-bool StartSearch(const SearchRequest& request,
-                 const std::function<void(SearchStep)>& step = {});
+bool StartSearch(const SearchRequest& request, const std::function<void(SearchStep)>& step = {});
 
 // While the search started last runs (its results are not all in yet).
 bool SearchIsRunning();

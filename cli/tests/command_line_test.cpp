@@ -54,8 +54,8 @@ TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
 TEST(UsageText, NamesEveryOptionTheParserTakes) {
   const std::string usage = UsageText();
   for (const auto* option : {"--match name", "--match size", "--match content", "--details",
-                             "--ext LIST", "--exclude-ext LIST", "--json", "--csv",
-                             "--null, -0", "--quiet, -q", "--help, -h", "--version", "--  "}) {
+                             "--ext LIST", "--exclude-ext LIST", "--json", "--csv", "--null, -0",
+                             "--quiet, -q", "--help, -h", "--version", "--  "}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("per file: set ("), std::string::npos);

@@ -228,9 +228,9 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
                                           ZWIL_MAX_DEPTH levels below its root: not taken */
 #define ZWIL_PROBLEM_READ_ATTRIBUTES 4 /* a file's size and times could not be read */
 #define ZWIL_PROBLEM_READ_CONTENTS 5   /* a file's contents could not be read whole */
-#define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size, or its
-                                          path no longer names the file the walk met (it was
-                                          replaced, by a link among others) */
+#define ZWIL_PROBLEM_FILE_CHANGED 6    /* a file gave more or fewer bytes than its size, or
+                                          was replaced (by a link among others) after the walk
+                                          met it */
 
 /* One problem. The caller sets StructSize to sizeof(ZwilProblem) before each call; the library
  * fills the fields that fit in that size. */

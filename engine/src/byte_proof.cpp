@@ -38,7 +38,8 @@ ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
     for (std::size_t i = 0; i < group.size(); ++i) {
       JoinFilePath(paths[i], group[i]->Directory, group[i]->FileName);
       // Empty files are equal without being opened.
-      if (size != 0) files.push_back(source.MakeWalked(paths[i], EntryStore::IdentityOf(*group[i])));
+      if (size != 0)
+        files.push_back(source.MakeWalked(paths[i], EntryStore::IdentityOf(*group[i])));
     }
     ++counts_.Groups;
     counts_.Files += group.size();

@@ -101,8 +101,7 @@ class SystemFile final : public ProofFile {
   bool StillAtPath() const {
     const platform::AnchoredPath at(path_.c_str());
     struct stat st;
-    return at.Error() == 0 &&
-           ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return at.Error() == 0 && ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            st.st_dev == device_ && st.st_ino == inode_;
   }
 

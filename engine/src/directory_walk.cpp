@@ -73,7 +73,7 @@ void SearchEngine::ThreadFileSearch() {
     walkProblems_ = problems_.Count();
     if (contentsAfterWalk_) ReadContentsAfterWalk();
     // An aborted search still groups the files met before the stop.
-    if (SearchKind == 1) GroupDuplicates();
+    if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
     BuildSetRecords();
   } catch (...) {
     results_.ClearSets();
@@ -97,7 +97,7 @@ void SearchEngine::WalkRoots() {
   unpublishedFiles_ = 0;
   // Directory paths of an earlier search may have been stored at the same addresses.
   filePathDirectory_ = nullptr;
-  const bool readsAttributes = GatherDetails != 0 || CompareMode != 0;
+  const bool readsAttributes = GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME;
   // The walk fills the entry store and the name table fast: their fresh blocks are made ready
   // beside it.
   BlockSupply supply;
@@ -299,7 +299,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     FileTimes times;
     bool timesRead = false;
     platform::FileAttributeData attributes;
-    if (GatherDetails != 0 || CompareMode != 0) {
+    if (GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME) {
       const int error = file.AttributesRead ? (attributes = file.Attributes, file.AttributesError)
                                             : segment.Listing->ReadAttributes(name, attributes);
       if (error == 0) {
@@ -310,7 +310,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       } else {
         problems_.Add(ProblemKind::ReadAttributes, error, directory, nameView);
         // Without its size the file cannot be matched by size: it is no duplicate.
-        taken = CompareMode == 0;
+        taken = CompareMode == ZWIL_MATCH_NAME;
       }
       if (taken && ChecksumsDuringWalk()) {
         firstOfNameAndSize =
@@ -320,8 +320,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     // The contents are read later by path: the file read must be the very file met here.
     const platform::FileIdentity* identity =
         timesRead && CompareMode == ZWIL_MATCH_CONTENT ? &attributes.Identity : nullptr;
-    FileEntry* stored =
-        taken ? InsertFile(entry, timesRead ? &times : nullptr, identity) : nullptr;
+    FileEntry* stored = taken ? InsertFile(entry, timesRead ? &times : nullptr, identity) : nullptr;
     if (stored != nullptr && contentsAfterWalk_) contentCandidates_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;

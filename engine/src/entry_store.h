@@ -1,9 +1,9 @@
 // Storage for the file entries of a search: entries never move once stored, so buckets,
 // results and indexes refer to them by address, and growth copies nothing. The times and the
-// identities of the entries that have them are kept beside, out of the entries' way. Entries are stored in
-// streams, each in chunks of its own: the entries of one stream lie close together, so that a
-// pass over them in any order (the grouping's over one bucket, the records' over the groups of
-// one bucket) meets few pages of memory, which on a large search keeps it within what the
+// identities of the entries that have them are kept beside, out of the entries' way. Entries are
+// stored in streams, each in chunks of its own: the entries of one stream lie close together, so
+// that a pass over them in any order (the grouping's over one bucket, the records' over the groups
+// of one bucket) meets few pages of memory, which on a large search keeps it within what the
 // processor's address caches hold.
 #pragma once
 

@@ -104,7 +104,8 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   grouping_.SetCriterion(kind, mode);
   checksums_.Replace(checksumForTesting_);
   // A replaced checksum (tests) is asked file by file during the walk.
-  contentsAfterWalk_ = kind == DuplicateGrouping::kAfterWalk && mode == 2 && !checksums_.Replaced();
+  contentsAfterWalk_ =
+      kind == DuplicateGrouping::kAfterWalk && mode == ZWIL_MATCH_CONTENT && !checksums_.Replaced();
   contents_.ResetCounts();
   candidates_.ResetCounts();
   checksums_.ResetCounts();
@@ -199,7 +200,7 @@ void SearchEngine::GroupDuplicates() {
 
 void SearchEngine::BuildSetRecords() {
   results_.ClearSets();
-  if (SearchKind == DuplicateGrouping::kAfterWalk && CompareMode != 2) {
+  if (SearchKind == DuplicateGrouping::kAfterWalk && CompareMode != ZWIL_MATCH_CONTENT) {
     // Nothing to prove: the results in record order are the list, numbered group by group as
     // the grouping found them, or run by run where it grouped only part of them.
     if (!results_.NumberSetsOfSizes(grouping_.GroupSizes())) {
@@ -210,10 +211,10 @@ void SearchEngine::BuildSetRecords() {
     return;
   }
   ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
-  if (CompareMode == 2 && contentsAfterWalk_) {
+  if (CompareMode == ZWIL_MATCH_CONTENT && contentsAfterWalk_) {
     sets =
         proof_.ProvedElsewhere(sets, contentSets_, results_.Entries(), contents_.Counted().Stopped);
-  } else if (CompareMode == 2) {
+  } else if (CompareMode == ZWIL_MATCH_CONTENT) {
     sets = proof_.Prove(sets, FileSystem().ProofFiles());
   }
   results_.NumberSets(sets);
@@ -280,7 +281,7 @@ void SearchEngine::ReportStages() const {
               std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
   if (contents_.Counted().Ran) {
     DebugOutput(contents_.DebugLine());
-  } else if (CompareMode == 2) {
+  } else if (CompareMode == ZWIL_MATCH_CONTENT) {
     DebugOutput(candidates_.DebugLine());
     DebugOutput(checksums_.DebugLine());
   }

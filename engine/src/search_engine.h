@@ -127,10 +127,10 @@ class SearchEngine {
     // keeps one path, not one for each depth, however deep it goes.
     std::string Path;
     struct Base {
-      std::size_t Length = 0;          // of the directory's path in Path
-      const char* Stored = nullptr;    // the path stored once a file of it is taken
+      std::size_t Length = 0;        // of the directory's path in Path
+      const char* Stored = nullptr;  // the path stored once a file of it is taken
     };
-    std::vector<Base> Bases;  // the directory entered last at each depth
+    std::vector<Base> Bases;              // the directory entered last at each depth
     int SkippedDepth = -1;                // a directory skipped with its subtree, or -1
     // The directories listed so far in the order they are taken. The reader lists ahead of
     // this thread, and this thread lists what the reader hands over, so only here is a
@@ -174,7 +174,9 @@ class SearchEngine {
     return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
   }
   // Whether the walk reads files for their checksums as it meets them.
-  bool ChecksumsDuringWalk() const { return CompareMode == 2 && !contentsAfterWalk_; }
+  bool ChecksumsDuringWalk() const {
+    return CompareMode == ZWIL_MATCH_CONTENT && !contentsAfterWalk_;
+  }
   // The stages after the walk, wired.
   // Contents criterion: checksums the file if another of its folded name and size came before
   // it (and that one too, once). Returns the place where the first file of its name and size

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <utility>
-#include <functional>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "support/engine_fixture.h"
 #include "support/fake_file_system.h"
@@ -60,8 +60,9 @@ TEST_F(ContentsCriterion, OnlyFilesWhoseNameAndSizeRepeatAreRead) {
   const std::string a2 = tree_.File("r2/A.TXT", "12345");
   tree_.File("r2/b.txt", "1234");  // same name, other size
   const std::string a3 = tree_.File("r3/a.txt", "54321");
-  const auto records = RunSearch(
-      {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2});
+  const auto records = RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")},
+                                  .Kind = ZWIL_KIND_AFTER_WALK,
+                                  .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(watcher.Read(), UnorderedElementsAre(a1, a2, a3));
   EXPECT_THAT(Describe(records),
               ElementsAre(tree_.Path("r1") + "|a.txt", tree_.Path("r2") + "|A.TXT"));
@@ -83,12 +84,14 @@ TEST_F(ContentsCriterion, UnreadableFilesAreNeverDuplicates) {
   tree_.File("r1/unreadable", "xx");
   tree_.File("r2/unreadable", "xx");
   tree_.File("r3/unreadable", "yy");  // its read is faked to fail too
-  EXPECT_TRUE(
-      RunSearch(
-          {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2})
-          .empty());
-  EXPECT_TRUE(
-      RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2")}, .Kind = 0, .Mode = 2}).empty());
+  EXPECT_TRUE(RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")},
+                         .Kind = ZWIL_KIND_AFTER_WALK,
+                         .Mode = ZWIL_MATCH_CONTENT})
+                  .empty());
+  EXPECT_TRUE(RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2")},
+                         .Kind = ZWIL_KIND_INCREMENTAL,
+                         .Mode = ZWIL_MATCH_CONTENT})
+                  .empty());
 }
 
 TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {
@@ -96,12 +99,12 @@ TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {
   tree_.File("r1/data.bin", std::string(5000, 'q'));
   tree_.File("r2/data.bin", std::string(5000, 'q'));
   tree_.File("r3/data.bin", std::string(4999, 'q') + "r");
-  const auto records = RunSearch(
-      {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")}, .Kind = 1, .Mode = 2});
+  const auto records = RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")},
+                                  .Kind = ZWIL_KIND_AFTER_WALK,
+                                  .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(Describe(records),
               ElementsAre(tree_.Path("r1") + "|data.bin", tree_.Path("r2") + "|data.bin"));
 }
-
 
 // Where the walk met r2/dup.bin, another program puts a symbolic link to an identical copy
 // outside the tree: in place of the file, or of its directory.
@@ -122,9 +125,7 @@ void SwapForLink(TempTree& tree, Swap swap) {
 class SwapBeforeReading final : public ProofFileSource {
  public:
   explicit SwapBeforeReading(std::function<void()> swap) : swap_(std::move(swap)) {}
-  std::unique_ptr<ProofFile> Make(const std::string& path) override {
-    return MakeWalked(path, {});
-  }
+  std::unique_ptr<ProofFile> Make(const std::string& path) override { return MakeWalked(path, {}); }
   std::unique_ptr<ProofFile> MakeWalked(const std::string& path,
                                         const platform::FileIdentity& walked) override {
     if (swap_) std::exchange(swap_, {})();
@@ -166,8 +167,8 @@ TEST_F(ContentsCriterion, AFileReplacedByALinkAfterTheWalkMetItIsChangedNeverADu
       SearchEngine::SetFileSystemForTesting(nullptr);
       swapInCallback = {};
       EXPECT_THAT(ReadSets(), ::testing::IsEmpty());
-      EXPECT_THAT(ReadProblems(), ::testing::Contains(FoundProblem{
-                                      ZWIL_PROBLEM_FILE_CHANGED, 0, tree.Path("r2/dup.bin")}));
+      EXPECT_THAT(ReadProblems(), ::testing::Contains(FoundProblem{ZWIL_PROBLEM_FILE_CHANGED, 0,
+                                                                   tree.Path("r2/dup.bin")}));
     }
   }
 }
@@ -203,7 +204,8 @@ TEST_F(ContentsCriterion, AfterTheWalkEachCandidateIsReadOnceForItsChecksumAndIt
   fs.AddFile("/mem/d/x.bin", "same");
   fs.AddFile("/mem/d/y.bin", "alone");
   SearchEngine::SetFileSystemForTesting(&fs);
-  const auto records = RunSearch({.Roots = {"/mem"}, .Kind = 1, .Mode = ZWIL_MATCH_CONTENT});
+  const auto records =
+      RunSearch({.Roots = {"/mem"}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(Describe(records), ElementsAre("/mem/a|x.bin", "/mem/b|x.bin", "/mem/d|x.bin"));
   EXPECT_THAT(ReadSets(), ElementsAre(SetFile{1, "/mem/a|x.bin"}, SetFile{1, "/mem/b|x.bin"},
                                       SetFile{1, "/mem/d|x.bin"}));

@@ -71,8 +71,9 @@ TEST_F(DirectoryWalk, EachDirectoryIsWalkedOncePerSearch) {
   tree_.Link("top/inner/loop", tree_.Path("top"));  // a link back up the tree
   tree_.File("outside/c.txt");
   tree_.Link("top/out", tree_.Path("outside"));  // a link out of the tree is followed
-  const auto records = RunSearch(
-      {.Roots = {tree_.Path("top"), tree_.Path("top"), tree_.Path("top/inner")}, .Mode = 0});
+  const auto records =
+      RunSearch({.Roots = {tree_.Path("top"), tree_.Path("top"), tree_.Path("top/inner")},
+                 .Mode = ZWIL_MATCH_NAME});
   EXPECT_TRUE(records.empty()) << "a file was reported as its own duplicate";
   EXPECT_EQ(CurrentProgress().FileCount, 3u);
 }
@@ -92,8 +93,8 @@ TEST_F(DirectoryWalk, OnlyRegularFilesAreTaken) {
   std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  const auto records =
-      RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Mode = 2, .Detail = 1});
+  const auto records = RunSearch(
+      {.Roots = {tree_.Path("a"), tree_.Path("b")}, .Mode = ZWIL_MATCH_CONTENT, .Detail = 1});
   ::close(sock);
   EXPECT_TRUE(records.empty());
   EXPECT_EQ(CurrentProgress().FileCount, 1u);

@@ -33,7 +33,7 @@ TEST(EngineWithoutObject, ControlFunctionsSayNoEngineAndQueriesGiveZero) {
   EXPECT_EQ(ZwilAddSearchDirectory("/tmp"), ERR_NO_ENGINE);
   EXPECT_EQ(ZwilAddSearchExtension("txt"), ERR_NO_ENGINE);
   EXPECT_EQ(ZwilClearSearchExtension(), ERR_NO_ENGINE);
-  EXPECT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), ERR_NO_ENGINE);
+  EXPECT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), ERR_NO_ENGINE);
   EXPECT_EQ(ZwilAbortFileSearching(), ERR_NO_ENGINE);
 
   EXPECT_EQ(ZwilIsActive(), 0);
@@ -60,7 +60,7 @@ TEST_F(EngineLifecycle, SecondCreateKeepsTheEngineAsItIs) {
   ASSERT_EQ(ZwilAddSearchDirectory(tree_.Path("a").c_str()), 0);
   EXPECT_EQ(ZwilCreateObj(), 0);  // must not reset the open search
   ASSERT_EQ(ZwilAddSearchDirectory(tree_.Path("b").c_str()), 0);
-  ASSERT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), 0);
+  ASSERT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), 0);
   ASSERT_TRUE(WaitForSearchEnd());
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
 }
@@ -84,7 +84,7 @@ TEST_F(EngineLifecycle, OpenSearchStaysOpenUntilARunEnds) {
   // Conditions may still be set between opening and starting.
   EXPECT_EQ(ZwilAddSearchExtension("txt"), 0);
   // No roots: the thread ends at once and both flags fall.
-  ASSERT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), 0);
+  ASSERT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), 0);
   ASSERT_TRUE(WaitForSearchEnd());
   EXPECT_EQ(ZwilIsActive(), 0);
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 0);
@@ -93,7 +93,7 @@ TEST_F(EngineLifecycle, OpenSearchStaysOpenUntilARunEnds) {
 TEST_F(EngineLifecycle, FailedThreadStartClosesTheSearch) {
   ASSERT_EQ(ZwilStartFileSearching(), 0);
   SearchEngine::FailNextThreadStartForTesting();
-  EXPECT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), -1);
+  EXPECT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), -1);
   EXPECT_EQ(ZwilIsActive(), 0);
   EXPECT_EQ(ZwilIsSearching(), 0);
   // The engine is usable afterwards.
@@ -103,8 +103,9 @@ TEST_F(EngineLifecycle, FailedThreadStartClosesTheSearch) {
 TEST_F(EngineLifecycle, CursorHandsOutEachRecordOnceUntilRewound) {
   tree_.File("a/x.txt");
   tree_.File("b/x.txt");
-  const auto records =
-      RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 0});
+  const auto records = RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                                  .Kind = ZWIL_KIND_AFTER_WALK,
+                                  .Mode = ZWIL_MATCH_NAME});
   ASSERT_EQ(records.size(), 2u);
 
   DuplicatedFileInfo record = Filled(0xAB);
@@ -136,7 +137,7 @@ TEST_F(EngineLifecycle, RunWithoutReopeningMeetsEveryFileAgain) {
   StartSearch({.Roots = {tree_.Root()}});
   ASSERT_TRUE(WaitForSearchEnd());
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 0);
-  ASSERT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), 0);
+  ASSERT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), 0);
   ASSERT_TRUE(WaitForSearchEnd());
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
   EXPECT_EQ(CurrentProgress().FileCount, 2u);
@@ -148,7 +149,7 @@ TEST_F(EngineLifecycle, OpeningASearchReleasesTheDirectoryPathsOfTheLastOne) {
   for (int round = 0; round < 3; ++round) {
     engine.StartFileSearching();
     engine.AddSearchDirectory(tree_.Root().c_str());
-    ASSERT_TRUE(engine.ExecFileSearch(1, 0, 0, nullptr));
+    ASSERT_TRUE(engine.ExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr));
     while (engine.IsSearching()) std::this_thread::yield();
     // The five directories with a file; the root holds none, so its path is not kept.
     EXPECT_EQ(engine.StoredDirectoryCount(), 5u) << "round " << round;

@@ -80,7 +80,8 @@ TEST_F(GeneratedTree, FindsExactlyTheBuiltGroupsInEveryCriterion) {
   }
 
   for (int mode = 0; mode <= 2; ++mode) {
-    const auto records = RunSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = mode});
+    const auto records =
+        RunSearch({.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = mode});
     EXPECT_EQ(FoundGroups(records, mode, contentsById), ExpectedGroups(files, mode))
         << "mode " << mode;
     EXPECT_EQ(CurrentProgress().FileCount, files.size());

@@ -64,7 +64,8 @@ TEST_F(LongPaths, EveryPathIsReachedWhenTheCallerAsksForIt) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(ZwilStartFileSearching(), ZWIL_OK);
     ASSERT_EQ(zwil_set_any_path_length(1), ZWIL_OK);
-    const auto records = RunSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = mode});
+    const auto records =
+        RunSearch({.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = mode});
     // Within a set the files come in the order the walk met them.
     auto sets = ReadSets();
     std::sort(sets.begin(), sets.end(), [](const SetFile& a, const SetFile& b) {
@@ -96,7 +97,8 @@ TEST_F(LongPaths, ADeepWalkKeepsOnlyThePathsOfDirectoriesWithFiles) {
 }
 
 TEST_F(LongPaths, PathsThatDoNotFitAreLeftOutAndListedByDefault) {
-  const auto records = RunSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = ZWIL_MATCH_CONTENT});
+  const auto records = RunSearch(
+      {.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(records, IsEmpty());
   EXPECT_THAT(ReadSets(), IsEmpty());
   // The walk enters none of the long directories, so only the first too long at each branch
@@ -138,7 +140,7 @@ TEST_F(LongPaths, TheWalkGoesNoDeeperThanItsLimitAndSaysWhereItStopped) {
   bottom.File("floor.txt", "");
   ASSERT_EQ(ZwilStartFileSearching(), ZWIL_OK);
   ASSERT_EQ(zwil_set_any_path_length(1), ZWIL_OK);
-  RunSearch({.Roots = {root}, .Kind = 1, .Mode = ZWIL_MATCH_NAME});
+  RunSearch({.Roots = {root}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_NAME});
   EXPECT_THAT(ReadSets(), IsEmpty());
   const auto problems = ReadProblems();
   ASSERT_EQ(problems.size(), 1u);

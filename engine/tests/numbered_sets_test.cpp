@@ -84,7 +84,8 @@ TEST_F(NumberedSets, AChecksumCollisionIsSplitByTheProofWhileTheOldRecordsStay) 
   const auto in = [&](const char* dir) { return tree_.Path(dir) + "|x.bin"; };
 
   // The old records: one group per checksum, CRC-32 alone deciding, in the record order.
-  const auto records = RunSearch({.Roots = roots, .Kind = 1, .Mode = 2});
+  const auto records =
+      RunSearch({.Roots = roots, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(Describe(records), ElementsAre(in("1"), in("2"), in("4"), in("5"), in("7"), in("3"),
                                              in("8"), in("6"), in("9")));
   // The proved sets: P and Q apart, W alone and left out.
@@ -105,7 +106,7 @@ TEST_F(NumberedSets, SetNumbersTellApartSetsOfOneNameAndSize) {
   const auto in = [&](const char* dir) { return tree_.Path(dir) + "|報告.txt"; };
   for (const std::int32_t kind : {0, 1}) {
     SCOPED_TRACE(kind);
-    RunSearch({.Roots = {tree_.Root()}, .Kind = kind, .Mode = 2});
+    RunSearch({.Roots = {tree_.Root()}, .Kind = kind, .Mode = ZWIL_MATCH_CONTENT});
     const auto sets = ReadSets();
     ASSERT_EQ(sets.size(), 4u);
     EXPECT_EQ(zwil_set_count(), 2);
@@ -139,7 +140,7 @@ TEST_F(NumberedSets, SetsFollowTheRecordsOrTheWalk) {
   for (const std::int32_t mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     // Kind 1: the old records in the same order, numbered by runs.
-    const auto records = RunSearch({.Roots = roots, .Kind = 1, .Mode = mode});
+    const auto records = RunSearch({.Roots = roots, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = mode});
     const auto sets = ReadSets();
     ASSERT_EQ(sets.size(), records.size());
     for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -148,7 +149,8 @@ TEST_F(NumberedSets, SetsFollowTheRecordsOrTheWalk) {
     }
     // Kind 0: the old records come as groups were revealed (b before a); the sets come in the
     // order their first file was met, each file in the order met.
-    const auto incremental = RunSearch({.Roots = roots, .Kind = 0, .Mode = mode});
+    const auto incremental =
+        RunSearch({.Roots = roots, .Kind = ZWIL_KIND_INCREMENTAL, .Mode = mode});
     EXPECT_THAT(Describe(incremental),
                 ElementsAre(in("r2", "b.txt"), in("r3", "B.TXT"), in("r1", "a.txt"),
                             in("r4", "A.txt"), in("r6", "a.txt"), in("r7", "b.txt")));
@@ -162,7 +164,10 @@ TEST_F(NumberedSets, TheRecordGetterChecksItsArguments) {
   // A known last-write time: 2021-01-01 00:00:00 UTC.
   const timespec times[2] = {{1609459200, 0}, {1609459200, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, x1.c_str(), times, 0), 0);
-  RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two")}, .Kind = 1, .Mode = 1, .Detail = 1});
+  RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two")},
+             .Kind = ZWIL_KIND_AFTER_WALK,
+             .Mode = ZWIL_MATCH_SIZE,
+             .Detail = 1});
   ASSERT_EQ(zwil_record_count(), 2);
 
   const std::string directory = tree_.Path("one");
@@ -257,7 +262,10 @@ TEST_F(NumberedSets, TheBulkReaderGivesTheSingleReadersRecordsAsFarAsItsBuffersH
   tree_.File("three/deeper/x.txt", "12345");
   tree_.File("one/y", "1");
   tree_.File("three/y", "1");
-  RunSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 0, .Detail = 1});
+  RunSearch({.Roots = {tree_.Root()},
+             .Kind = ZWIL_KIND_AFTER_WALK,
+             .Mode = ZWIL_MATCH_NAME,
+             .Detail = 1});
   const auto single = ReadOneByOne();
   ASSERT_EQ(single.size(), 5u);
   std::vector<std::uint32_t> textsEnd;  // where the texts of record i end when read from 0
@@ -395,7 +403,8 @@ TEST_F(NumberedSets, FilesTheProofCannotReadAreProblemsNotDuplicates) {
   FakeFileSystem fileSystem;
   fileSystem.UseProofFiles(source);
   SearchEngine::SetFileSystemForTesting(&fileSystem);
-  RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")}, .Mode = 2});
+  RunSearch(
+      {.Roots = {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")}, .Mode = ZWIL_MATCH_CONTENT});
   SearchEngine::SetFileSystemForTesting(nullptr);
 
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 6);

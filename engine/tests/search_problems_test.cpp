@@ -62,7 +62,7 @@ TEST_F(SearchProblems, WhatCouldNotBeLookedAtIsListedInWalkOrder) {
     TempTree tree;
     std::vector<FoundProblem> expected;
     const auto roots = c.make(tree, expected);
-    RunSearch({.Roots = roots, .Mode = 1, .Detail = 1});
+    RunSearch({.Roots = roots, .Mode = ZWIL_MATCH_SIZE, .Detail = 1});
     EXPECT_EQ(ReadProblems(), expected);
   }
 }
@@ -162,7 +162,8 @@ TEST_F(SearchProblems, AFileThatChangesBeforeItsChecksumIsNoDuplicate) {
     }
   });
   const auto records =
-      RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two"), tree_.Path("three")}, .Mode = 2});
+      RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two"), tree_.Path("three")},
+                 .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(records, IsEmpty());
   const auto problems = ReadProblems();
   ASSERT_EQ(problems.size(), 2u);
@@ -176,7 +177,8 @@ TEST_F(SearchProblems, AnUnreadableFileIsListed) {
     crc = 7;
     return std::string_view(path).find("/b/") == std::string_view::npos;
   });
-  EXPECT_THAT(RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Mode = 2}), IsEmpty());
+  EXPECT_THAT(RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Mode = ZWIL_MATCH_CONTENT}),
+              IsEmpty());
   EXPECT_THAT(ReadProblems(),
               ElementsAre(FoundProblem{ZWIL_PROBLEM_READ_CONTENTS, 0, tree_.Path("b/x.bin")}));
 }

@@ -69,8 +69,8 @@ TEST_F(SearchResults, OrderInEveryCriterionWithAndWithoutDetails) {
        {At("r1", "b.dat"), At("r3", "b.dat"), At("r2", "README.txt"), At("r3", "readme.txt")}},
   };
   for (const auto& c : cases) {
-    const auto records =
-        RunSearch({.Roots = Roots(), .Kind = 1, .Mode = c.mode, .Detail = c.detail});
+    const auto records = RunSearch(
+        {.Roots = Roots(), .Kind = ZWIL_KIND_AFTER_WALK, .Mode = c.mode, .Detail = c.detail});
     EXPECT_THAT(Describe(records), ElementsAreArray(c.expected))
         << "mode " << c.mode << " detail " << c.detail;
     const SearchInfo info = CurrentProgress();
@@ -81,7 +81,8 @@ TEST_F(SearchResults, OrderInEveryCriterionWithAndWithoutDetails) {
 }
 
 TEST_F(SearchResults, RecordsCarryTextsSizesAndTimesOnlyWhenRead) {
-  auto records = RunSearch({.Roots = Roots(), .Kind = 1, .Mode = 1});
+  auto records =
+      RunSearch({.Roots = Roots(), .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_SIZE});
   ASSERT_FALSE(records.empty());
   const DuplicatedFileInfo& readme = records[3];
   EXPECT_STREQ(readme.FileName, "README.txt");
@@ -94,7 +95,7 @@ TEST_F(SearchResults, RecordsCarryTextsSizesAndTimesOnlyWhenRead) {
   EXPECT_EQ(readme.Reserved, 0u);
 
   // Name only without details: no attributes are read.
-  records = RunSearch({.Roots = Roots(), .Kind = 1, .Mode = 0});
+  records = RunSearch({.Roots = Roots(), .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_NAME});
   ASSERT_FALSE(records.empty());
   for (const auto& record : records) {
     EXPECT_EQ(record.SizeLow, 0u);
@@ -109,8 +110,8 @@ TEST_F(SearchResults, EachRecordShowsItsOwnTimeAndSize) {
   const std::string newer = tree_.File("t2/same.txt", "12345");
   const timespec times[2] = {{981173100, 0}, {981173100, 0}};  // 2001-02-03 04:05:00 UTC
   ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), times, 0), 0);
-  const auto records =
-      RunSearch({.Roots = {tree_.Path("t1"), tree_.Path("t2")}, .Mode = 0, .Detail = 1});
+  const auto records = RunSearch(
+      {.Roots = {tree_.Path("t1"), tree_.Path("t2")}, .Mode = ZWIL_MATCH_NAME, .Detail = 1});
   ASSERT_EQ(records.size(), 2u);
   char expected[20];
   FormatFileTime(981173100ULL * 10000000ULL + 116444736000000000ULL, expected);
@@ -123,7 +124,7 @@ TEST_F(SearchResults, EachRecordShowsItsOwnTimeAndSize) {
 TEST_F(SearchResults, CurrentFileRecordHoldsTheFullPath) {
   // A file of a longer name and path published before leaves nothing behind.
   tree_.File("a-longer-directory/with-a-much-longer-file-name.txt");
-  RunSearch({.Roots = {tree_.Path("a-longer-directory")}, .Mode = 1, .Detail = 1});
+  RunSearch({.Roots = {tree_.Path("a-longer-directory")}, .Mode = ZWIL_MATCH_SIZE, .Detail = 1});
   tree_.File("single/last.txt");
   RunSearch({.Roots = {tree_.Path("single")}});
   DuplicatedFileInfo current;
@@ -141,7 +142,8 @@ TEST_F(SearchResults, SizeBeyondFourGibibytesSplitsIntoHalves) {
     const std::string path = tree_.File(std::string(dir) + "/sparse.img");
     ASSERT_EQ(::truncate(path.c_str(), 4294967296LL), 0);
   }
-  const auto records = RunSearch({.Roots = {tree_.Path("big1"), tree_.Path("big2")}, .Mode = 1});
+  const auto records =
+      RunSearch({.Roots = {tree_.Path("big1"), tree_.Path("big2")}, .Mode = ZWIL_MATCH_SIZE});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].SizeLow, 0u);
   EXPECT_EQ(records[0].SizeHigh, 1u);
@@ -171,8 +173,8 @@ TEST_F(SearchResults, IncrementalKindReportsGroupsInTheOrderFound) {
   callbackLog = &log;
   const auto records =
       RunSearch({.Roots = {tree_.Path("k1"), tree_.Path("k2"), tree_.Path("k3"), tree_.Path("k4")},
-                 .Kind = 0,
-                 .Mode = 0,
+                 .Kind = ZWIL_KIND_INCREMENTAL,
+                 .Mode = ZWIL_MATCH_NAME,
                  .Callback = RecordCall});
   callbackLog = nullptr;
   const std::vector<std::string> expected = {"1:" + tree_.Path("k1") + "|x.txt",
@@ -188,14 +190,15 @@ TEST_F(SearchResults, IncrementalKindInContentsCriterionPairsOnlyEqualContents) 
   tree_.File("c1/a.txt", "same");
   tree_.File("c2/a.txt", "diff");
   tree_.File("c3/a.txt", "same");
-  const auto records = RunSearch(
-      {.Roots = {tree_.Path("c1"), tree_.Path("c2"), tree_.Path("c3")}, .Kind = 0, .Mode = 2});
+  const auto records = RunSearch({.Roots = {tree_.Path("c1"), tree_.Path("c2"), tree_.Path("c3")},
+                                  .Kind = ZWIL_KIND_INCREMENTAL,
+                                  .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_THAT(Describe(records),
               ElementsAreArray({tree_.Path("c1") + "|a.txt", tree_.Path("c3") + "|a.txt"}));
 }
 
 TEST_F(SearchResults, OtherKindsCountButGroupNothing) {
-  const auto records = RunSearch({.Roots = Roots(), .Kind = 2, .Mode = 2});
+  const auto records = RunSearch({.Roots = Roots(), .Kind = 2, .Mode = ZWIL_MATCH_CONTENT});
   EXPECT_TRUE(records.empty());
   EXPECT_EQ(CurrentProgress().FileCount, 7u);
   EXPECT_EQ(CurrentProgress().DuplicateCount, 0u);

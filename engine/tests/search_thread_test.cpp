@@ -45,9 +45,10 @@ TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
   tree_.File("b/x.txt");
   Gate g;
   gate = &g;
-  ASSERT_EQ(
-      StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = WaitAtGate}),
-      0);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                         .Kind = ZWIL_KIND_INCREMENTAL,
+                         .Callback = WaitAtGate}),
+            0);
   {
     std::unique_lock lock(g.mutex);
     ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(30), [&] { return g.entered; }));
@@ -58,7 +59,7 @@ TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
   EXPECT_EQ(ZwilAddSearchDirectory("/"), -1);
   EXPECT_EQ(ZwilAddSearchExtension("txt"), -1);
   EXPECT_EQ(ZwilClearSearchExtension(), -1);
-  EXPECT_EQ(ZwilExecFileSearch(1, 0, 0, nullptr), -1);
+  EXPECT_EQ(ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr), -1);
   EXPECT_EQ(ZwilSetExtensionSearchType(0), 0);
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 1);
   // The single-file functions need no idle engine.
@@ -89,7 +90,11 @@ void MakeWideTree(TempTree& tree, int directories, int filesEach) {
 
 TEST_F(SearchThread, PollingCopiesTheLiveRecordsWhileTheWalkWritesThem) {
   MakeWideTree(tree_, 40, 50);
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1, .Detail = 1}), 0);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Root()},
+                         .Kind = ZWIL_KIND_AFTER_WALK,
+                         .Mode = ZWIL_MATCH_SIZE,
+                         .Detail = 1}),
+            0);
   std::uint32_t lastCount = 0;
   while (ZwilIsSearching() != 0) {
     DuplicatedFileInfo current;
@@ -107,7 +112,8 @@ TEST_F(SearchThread, AbortStillGroupsTheFilesMetSoFar) {
   MakeWideTree(tree_, 60, 60);
   std::vector<std::string> roots;
   for (int d = 0; d < 60; ++d) roots.push_back(tree_.Path("d" + std::to_string(d)));
-  ASSERT_EQ(StartSearch({.Roots = roots, .Kind = 1, .Mode = 0}), 0);
+  ASSERT_EQ(StartSearch({.Roots = roots, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_NAME}),
+            0);
   ZwilAbortFileSearching();
   ASSERT_TRUE(WaitForSearchEnd());
   const auto records = ReadResults();
@@ -122,7 +128,10 @@ TEST_F(SearchThread, AbortStillGroupsTheFilesMetSoFar) {
 
 TEST_F(SearchThread, DestroyDuringASearchWaitsForItsThread) {
   MakeWideTree(tree_, 30, 40);
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 2}), 0);
+  ASSERT_EQ(
+      StartSearch(
+          {.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT}),
+      0);
   EXPECT_EQ(ZwilDestroyObj(), 0);
   EXPECT_EQ(ZwilIsSearching(), 0);
   EXPECT_EQ(ZwilCreateObj(), 0);  // the fixture destroys this one
@@ -134,7 +143,10 @@ TEST_F(SearchThread, AStopIsSeenInsideTheChecksumOfAHugeFile) {
     const std::string path = tree_.File(std::string(directory) + "/disk.img");
     ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
   }
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 2}), 0);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                         .Kind = ZWIL_KIND_AFTER_WALK,
+                         .Mode = ZWIL_MATCH_CONTENT}),
+            0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto asked = std::chrono::steady_clock::now();
   ZwilAbortFileSearching();
@@ -191,7 +203,10 @@ TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
   FakeFileSystem fileSystem;
   fileSystem.UseProofFiles(files);
   SearchEngine::SetFileSystemForTesting(&fileSystem);
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 1, .Mode = 2}), 0);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                         .Kind = ZWIL_KIND_AFTER_WALK,
+                         .Mode = ZWIL_MATCH_CONTENT}),
+            0);
   const auto started = std::chrono::steady_clock::now();
   while (files.Reads() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -225,8 +240,9 @@ TEST_F(SearchThread, DestroyFromInsideTheCallbackIsRefused) {
   tree_.File("a/x.txt");
   tree_.File("b/x.txt");
   destroyFromCallback.store(1);
-  RunSearch(
-      {.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = DestroyFromCallback});
+  RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+             .Kind = ZWIL_KIND_INCREMENTAL,
+             .Callback = DestroyFromCallback});
   EXPECT_EQ(destroyFromCallback.load(), ZWIL_FAILED);
   // The engine is still there and still answers.
   EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 2);
@@ -250,7 +266,7 @@ TEST_F(SearchThread, ACallbackOfADestroyedEngineFindsNoEngineThoughANewOneWasMad
   Gate g;
   gate = &g;
   ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
-                         .Kind = 0,
+                         .Kind = ZWIL_KIND_INCREMENTAL,
                          .Callback = CallEngineAfterGate}),
             0);
   {
@@ -294,8 +310,9 @@ TEST_F(SearchThread, ACallbackSeesItsFileCountedAndTheFileBeforeItShown) {
   tree_.File("b/x.txt");
   std::vector<std::pair<std::uint32_t, std::string>> seen;
   seenInCallback = &seen;
-  RunSearch(
-      {.Roots = {tree_.Path("a"), tree_.Path("b")}, .Kind = 0, .Callback = RecordLiveRecords});
+  RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+             .Kind = ZWIL_KIND_INCREMENTAL,
+             .Callback = RecordLiveRecords});
   seenInCallback = nullptr;
   const std::pair<std::uint32_t, std::string> expected{2u, tree_.Path("a/x.txt")};
   EXPECT_THAT(seen, ::testing::ElementsAre(expected, expected));
@@ -308,7 +325,9 @@ TEST_F(SearchThread, SeveralThreadsDestroyAndQueryTheEngineAtOnce) {
   MakeWideTree(tree_, 10, 20);
   for (int round = 0; round < 20; ++round) {
     ASSERT_EQ(ZwilCreateObj(), 0);
-    ASSERT_EQ(StartSearch({.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1}), 0);
+    ASSERT_EQ(StartSearch(
+                  {.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_SIZE}),
+              0);
     std::atomic<int> destroyed{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
@@ -342,7 +361,7 @@ TEST_F(SearchThread, ANewSearchOpenedRightAfterTheLastEndedStaysOpen) {
   tree_.File("a/x.txt");
   // The old thread clears Searching a while after Active; opening must wait for it.
   SearchEngine::PauseAtThreadEndForTesting(std::chrono::milliseconds(20));
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a")}, .Kind = 1}), 0);
+  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a")}, .Kind = ZWIL_KIND_AFTER_WALK}), 0);
   while (ZwilIsActive() != 0) std::this_thread::yield();
   EXPECT_EQ(ZwilStartFileSearching(), 0);
   SearchEngine::PauseAtThreadEndForTesting({});
@@ -406,8 +425,8 @@ TEST_F(SearchThread, FilesAreTakenInWalkOrderWithOrWithoutTheReaderThread) {
     std::vector<std::string> calls;
     reported = &calls;
     RunSearch({.Roots = {tree_.Path("one"), tree_.Path("two")},
-               .Kind = 0,
-               .Mode = 1,
+               .Kind = ZWIL_KIND_INCREMENTAL,
+               .Mode = ZWIL_MATCH_SIZE,
                .Callback = ReportFile});
     reported = nullptr;
     std::vector<std::string> second;
@@ -434,8 +453,8 @@ TEST_F(SearchThread, ACallbackTheWalkNeverCallsLeavesTheWalkAsItIs) {
     files.OnAttributesRead([&seen] { seen.push_back(CurrentProgress().FileCount); });
     SearchEngine::FailNextReaderStartForTesting();
     RunSearch({.Roots = {"/fake/d"},
-               .Kind = 1,
-               .Mode = 1,
+               .Kind = ZWIL_KIND_AFTER_WALK,
+               .Mode = ZWIL_MATCH_SIZE,
                .Callback = withCallback ? NeverCalled : nullptr});
     EXPECT_EQ(CurrentProgress().FileCount, 20u);
   }
@@ -455,7 +474,8 @@ TEST_F(SearchThread, ADirectoryReachedTwiceIsListedWhereTheWalkMeetsItFirst) {
     tree_.File("z" + n + "/inner/f");
     tree_.Link("b" + n + "/to-a", tree_.Path("a" + n));
   }
-  const SearchRequest request{.Roots = {tree_.Root()}, .Kind = 1, .Mode = 1};
+  const SearchRequest request{
+      .Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_SIZE};
   SearchEngine::FailNextReaderStartForTesting();
   const auto oneThread = Describe(RunSearch(request));
   EXPECT_EQ(oneThread.size(), 18u);
@@ -472,7 +492,8 @@ TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFi
       tree_.File("d" + std::to_string(g) + "/" + std::to_string(copy) + "/" + name, contents);
     }
   }
-  const SearchRequest request{.Roots = {tree_.Root()}, .Kind = 1, .Mode = 2};
+  const SearchRequest request{
+      .Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT};
   const auto pass = Describe(RunSearch(request));
   const auto passSets = ReadSets();
   ASSERT_FALSE(passSets.empty());

@@ -66,11 +66,11 @@ TEST_F(SearchRunTest, HandsTheRequestToTheEngineAndTellsEachStepInOrder) {
   File("c/same.txt", "two");  // same name and size, other bytes
   File("a/skip.log", "x");
   File("b/skip.log", "x");
-  const SearchRequest request{.Directories = {(root_ / "a").string(), (root_ / "b").string(),
-                                              (root_ / "c").string()},
-                              .Extensions = {"log"},
-                              .ExtensionMode = ZWIL_EXTENSIONS_EXCLUDE,
-                              .Criterion = ZWIL_MATCH_CONTENT};
+  const SearchRequest request{
+      .Directories = {(root_ / "a").string(), (root_ / "b").string(), (root_ / "c").string()},
+      .Extensions = {"log"},
+      .ExtensionMode = ZWIL_EXTENSIONS_EXCLUDE,
+      .Criterion = ZWIL_MATCH_CONTENT};
   std::vector<SearchStep> steps;
   ASSERT_TRUE(StartSearch(request, [&](SearchStep step) { steps.push_back(step); }));
   ASSERT_TRUE(WaitForEnd());

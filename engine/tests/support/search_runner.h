@@ -11,8 +11,8 @@ namespace zwil::testing {
 
 struct SearchRequest {
   std::vector<std::string> Roots{};
-  std::int32_t Kind = 1;
-  std::int32_t Mode = 0;
+  std::int32_t Kind = ZWIL_KIND_AFTER_WALK;
+  std::int32_t Mode = ZWIL_MATCH_NAME;
   std::int32_t Detail = 0;
   SearchCallback Callback = nullptr;
   std::vector<std::string> Extensions{};
