@@ -27,6 +27,20 @@ struct Gate {
   std::condition_variable changed;
   bool entered = false;
   bool open = false;
+
+  // Waits (at most 30 seconds) until the search thread has reached the gate.
+  bool WaitUntilEntered() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return entered; });
+  }
+  // Lets the search thread go on.
+  void Open() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    changed.notify_all();
+  }
 };
 Gate* gate = nullptr;
 
@@ -49,10 +63,7 @@ TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
                          .Kind = ZWIL_KIND_INCREMENTAL,
                          .Callback = WaitAtGate}),
             0);
-  {
-    std::unique_lock lock(g.mutex);
-    ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(30), [&] { return g.entered; }));
-  }
+  ASSERT_TRUE(g.WaitUntilEntered());
   EXPECT_EQ(ZwilIsActive(), 1);
   EXPECT_EQ(ZwilIsSearching(), 1);
   EXPECT_EQ(ZwilStartFileSearching(), -1);
@@ -67,11 +78,7 @@ TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
   EXPECT_EQ(ZwilCopyFile("x.txt", tree_.Path("a").c_str(), copyTarget.c_str()), 0);
   EXPECT_EQ(ZwilDeleteFile("x.txt", copyTarget.c_str()), 0);
   EXPECT_EQ(ZwilAbortFileSearching(), 0);
-  {
-    std::lock_guard lock(g.mutex);
-    g.open = true;
-  }
-  g.changed.notify_all();
+  g.Open();
   ASSERT_TRUE(WaitForSearchEnd());
   gate = nullptr;
   EXPECT_EQ(ZwilIsActive(), 0);
@@ -269,21 +276,14 @@ TEST_F(SearchThread, ACallbackOfADestroyedEngineFindsNoEngineThoughANewOneWasMad
                          .Kind = ZWIL_KIND_INCREMENTAL,
                          .Callback = CallEngineAfterGate}),
             0);
-  {
-    std::unique_lock lock(g.mutex);
-    ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(30), [&] { return g.entered; }));
-  }
+  ASSERT_TRUE(g.WaitUntilEntered());
   // Destroying waits for the search thread, which waits at the gate: it runs on a thread of its
   // own, while this one makes the next engine.
   std::atomic<std::int32_t> destroyed{1};
   std::thread destroyer([&] { destroyed.store(ZwilDestroyObj()); });
   while (ZwilIsActive() != 0) std::this_thread::yield();  // 0 once no engine exists
   ASSERT_EQ(ZwilCreateObj(), 0);
-  {
-    std::lock_guard lock(g.mutex);
-    g.open = true;
-  }
-  g.changed.notify_all();
+  g.Open();
   destroyer.join();
   gate = nullptr;
   EXPECT_EQ(destroyed.load(), ZWIL_OK);
