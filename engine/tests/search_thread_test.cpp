@@ -52,18 +52,24 @@ std::int32_t WaitAtGate(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
   return 0;
 }
 
-using SearchThread = EngineTest;
+class SearchThread : public EngineTest {
+ protected:
+  // Starts a search of two files of one name whose callback, `callback`, stops at `g` as the
+  // pair is reported; true once the search thread waits there.
+  bool StartAndWaitAtGate(Gate& g, SearchCallback callback) {
+    tree_.File("a/x.txt");
+    tree_.File("b/x.txt");
+    gate = &g;
+    return StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
+                        .Kind = ZWIL_KIND_INCREMENTAL,
+                        .Callback = callback}) == 0 &&
+           g.WaitUntilEntered();
+  }
+};
 
 TEST_F(SearchThread, GuardedFunctionsAreRefusedWhileTheSearchRuns) {
-  tree_.File("a/x.txt");
-  tree_.File("b/x.txt");
   Gate g;
-  gate = &g;
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
-                         .Kind = ZWIL_KIND_INCREMENTAL,
-                         .Callback = WaitAtGate}),
-            0);
-  ASSERT_TRUE(g.WaitUntilEntered());
+  ASSERT_TRUE(StartAndWaitAtGate(g, WaitAtGate));
   EXPECT_EQ(ZwilIsActive(), 1);
   EXPECT_EQ(ZwilIsSearching(), 1);
   EXPECT_EQ(ZwilStartFileSearching(), -1);
@@ -268,15 +274,8 @@ std::int32_t CallEngineAfterGate(std::int32_t kind, DuplicatedFileInfo* record, 
 }
 
 TEST_F(SearchThread, ACallbackOfADestroyedEngineFindsNoEngineThoughANewOneWasMade) {
-  tree_.File("a/x.txt");
-  tree_.File("b/x.txt");
   Gate g;
-  gate = &g;
-  ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
-                         .Kind = ZWIL_KIND_INCREMENTAL,
-                         .Callback = CallEngineAfterGate}),
-            0);
-  ASSERT_TRUE(g.WaitUntilEntered());
+  ASSERT_TRUE(StartAndWaitAtGate(g, CallEngineAfterGate));
   // Destroying waits for the search thread, which waits at the gate: it runs on a thread of its
   // own, while this one makes the next engine.
   std::atomic<std::int32_t> destroyed{1};
