@@ -79,25 +79,13 @@ inline constexpr char MoveTargetDirectoryTitle[] = "移動先ディレクトリ"
 inline constexpr char DeleteQuestionPrefix[] = "ファイル：";
 inline constexpr char DeleteQuestionSuffix[] = " を削除しますか？";
 
-// What a search could not look at: the status line's addition (prefix + count + suffix), the
-// list's caption and its column titles, and what failed, by the engine's kind of problem.
-inline constexpr char UnsearchedPlacesPrefix[] = "検索できなかった場所：";
-inline constexpr char UnsearchedPlacesSuffix[] = "件";
+// What a search could not look at: the list's caption and its column title. What failed is
+// worded in results/search_problem_texts.
 inline constexpr char SearchProblemsCaption[] = "検索できなかった場所";
 // Between the status line's text at the end of a search and that addition.
 inline constexpr char UnsearchedPlacesSeparator[] = "　";
 inline constexpr char ColumnSearchProblem[] = "内容";
 inline constexpr char CloseButtonCaption[] = "閉じる";
-inline constexpr char ProblemOpenDirectory[] = "ディレクトリを開けません";
-inline constexpr char ProblemReadDirectory[] = "ディレクトリの読み込みが途中で失敗しました";
-inline constexpr char ProblemPathTooLong[] = "パスが長すぎるか階層が深すぎるため検索しませんでした";
-inline constexpr char ProblemReadAttributes[] = "サイズと日時を読み込めません";
-inline constexpr char ProblemReadContents[] = "内容を読み込めません";
-inline constexpr char ProblemFileChanged[] = "読み込み中にファイルが変更されました";
-inline constexpr char ProblemOtherPrefix[] = "不明な問題（種類 ";
-inline constexpr char ProblemOtherSuffix[] = "）";
-// Between what failed and the system's text for the error.
-inline constexpr char ProblemErrorSeparator[] = "：";
 
 // The same question before a result file is put in the trash: prefix + directory/name + suffix.
 inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動しますか？";

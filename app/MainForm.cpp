@@ -602,8 +602,9 @@ void TMainForm::btnExecuteClick() {
   search_problems_ = zwil::ReadEngineSearchProblems();
   QString finished = Text(APPDEF::StatusSearchFinished);
   if (!search_problems_.empty()) {
-    finished += Text(APPDEF::UnsearchedPlacesSeparator) +
-                QString::fromStdString(zwil::UnsearchedPlacesText(search_problems_.size()));
+    finished +=
+        Text(APPDEF::UnsearchedPlacesSeparator) +
+        QString::fromStdString(zwil::results::UnsearchedPlacesText(search_problems_.size()));
   }
   mnuSearchProblems->setEnabled(!search_problems_.empty());
   SetStatusText(finished);

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "APPDEF.h"
-#include "core/search_problem_texts.h"
 #include "fonts.h"
+#include "search_problem_texts.h"
 #include "zwilscan.h"
 
 namespace zwil {
@@ -38,8 +38,8 @@ ProblemsDialog::ProblemsDialog(const std::vector<results::SearchProblem>& proble
   for (int row = 0; const results::SearchProblem& problem : problems) {
     const QByteArray path(problem.path.data(), static_cast<qsizetype>(problem.path.size()));
     table_->setItem(row, 0, new QTableWidgetItem(QString::fromLocal8Bit(path)));
-    table_->setItem(row, 1,
-                    new QTableWidgetItem(QString::fromStdString(SearchProblemText(problem))));
+    table_->setItem(
+        row, 1, new QTableWidgetItem(QString::fromStdString(results::SearchProblemText(problem))));
     ++row;
   }
   table_->resizeColumnToContents(0);

@@ -22,7 +22,6 @@
 #include "output_channel.h"
 #include "output_format.h"
 #include "progress_line.h"
-#include "search_problems.h"
 #include "search_run.h"
 #include "zwilscan.h"
 

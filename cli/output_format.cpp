@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#include "search_problem_texts.h"
 
 namespace zwil::cli {
 
@@ -140,6 +143,13 @@ void GroupWriter::WriteFile(const SetFile& file) {
   }
   // Large output goes out in pieces of about this size.
   if (text.size() >= 64 * 1024) Flush();
+}
+
+std::string DescribeSearchProblem(const SearchProblem& problem) {
+  std::string text = results::WhatFailed(problem, results::ProblemLanguage::English) + ": " +
+                     EscapedText(problem.path);
+  if (problem.error != 0) text += std::string(": ") + std::strerror(problem.error);
+  return text;
 }
 
 }  // namespace zwil::cli

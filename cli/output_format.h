@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "duplicate_groups.h"
 #include "row_forms.h"
+#include "search_problem_texts.h"
 #include "text_forms.h"
 
 namespace zwil::cli {
@@ -19,6 +20,9 @@ using results::CsvField;
 using results::CurrentUtcOffsetSeconds;
 using results::FileTimeText;
 using results::JsonString;
+using results::ReadSearchProblems;
+using results::SearchProblem;
+using results::UnsearchedPlacesLine;
 
 // `text` in the escaped form of the plain output, of messages and of the progress line: a
 // backslash becomes \\, tab, line feed and carriage return become \t, \n and \r, every other byte
@@ -58,5 +62,10 @@ class GroupWriter {
   results::RowWriter rows_;  // the JSON and CSV forms
   std::string text_;
 };
+
+// A place the search could not look at, one line: what failed, the path escaped, and the
+// system's text for the error when there is one ("cannot list directory: /a/b: Permission
+// denied").
+std::string DescribeSearchProblem(const SearchProblem& problem);
 
 }  // namespace zwil::cli

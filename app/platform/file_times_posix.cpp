@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_path.h"
+#include "platform/joined_path.h"
 
 namespace zwil::platform {
 

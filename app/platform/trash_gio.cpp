@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/file_path.h"
+#include "platform/joined_path.h"
 #include "platform/trash.h"
 
 namespace zwil::platform {

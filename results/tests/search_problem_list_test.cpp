@@ -1,4 +1,4 @@
-#include "search_problems.h"
+#include "search_problem_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace zwil::cli {
+#include "zwilscan.h"
+
+namespace zwil::results {
 namespace {
 
 // A problems list as zwil_problem_count and zwil_problem_get hand it out.
@@ -50,28 +52,5 @@ TEST(ReadSearchProblems, ReadsEveryPathWholeHoweverLong) {
     EXPECT_TRUE(ReadSearchProblems(FakeCount, FakeGet).empty()) << result;
   }
 }
-
-TEST(DescribeSearchProblem, SaysWhatFailedWhereAndWhy) {
-  const std::vector<std::pair<SearchProblem, std::string>> cases = {
-      {{ZWIL_PROBLEM_OPEN_DIRECTORY, EACCES, "/a/b"},
-       "cannot list directory: /a/b: Permission denied"},
-      {{ZWIL_PROBLEM_READ_DIRECTORY, EIO, "/a"},
-       "directory listing broke off: /a: Input/output error"},
-      {{ZWIL_PROBLEM_PATH_TOO_LONG, 0, "/deep/x"},
-       "nested too deep (2048 directories at most), not searched: /deep/x"},
-      {{ZWIL_PROBLEM_READ_ATTRIBUTES, ENOENT, "/a/f"},
-       "cannot read size and times: /a/f: No such file or directory"},
-      {{ZWIL_PROBLEM_READ_CONTENTS, EIO, "/a/f"}, "cannot read contents: /a/f: Input/output error"},
-      {{ZWIL_PROBLEM_FILE_CHANGED, 0, "/a/f"}, "file changed while it was read: /a/f"},
-      {{99, 0, "/a/f"}, "problem of kind 99: /a/f"},
-      // One line each, whatever the path holds.
-      {{ZWIL_PROBLEM_OPEN_DIRECTORY, EACCES, "/a/x\n\x1b[2Jy"},
-       "cannot list directory: /a/x\\n\\x1b[2Jy: Permission denied"},
-  };
-  for (const auto& [problem, text] : cases) EXPECT_EQ(DescribeSearchProblem(problem), text);
-  EXPECT_EQ(UnsearchedPlacesLine(1), "1 place could not be searched");
-  EXPECT_EQ(UnsearchedPlacesLine(3), "3 places could not be searched");
-}
-
 }  // namespace
-}  // namespace zwil::cli
+}  // namespace zwil::results

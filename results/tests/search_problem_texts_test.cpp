@@ -1,4 +1,4 @@
-#include "core/search_problem_texts.h"
+#include "search_problem_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "zwilscan.h"
 
-namespace zwil {
+namespace zwil::results {
 namespace {
 
 TEST(UnsearchedPlacesText, CountsThePlacesAndSaysNothingForNone) {
@@ -20,7 +20,7 @@ TEST(UnsearchedPlacesText, CountsThePlacesAndSaysNothingForNone) {
 
 TEST(SearchProblemText, SaysWhatFailedAndWhyForEveryKind) {
   const std::string denied = std::strerror(EACCES);
-  const std::vector<std::pair<results::SearchProblem, std::string>> cases = {
+  const std::vector<std::pair<SearchProblem, std::string>> cases = {
       {{ZWIL_PROBLEM_OPEN_DIRECTORY, EACCES, "/a"}, "ディレクトリを開けません：" + denied},
       {{ZWIL_PROBLEM_READ_DIRECTORY, EIO, "/a"},
        "ディレクトリの読み込みが途中で失敗しました：" + std::string(std::strerror(EIO))},
@@ -36,4 +36,4 @@ TEST(SearchProblemText, SaysWhatFailedAndWhyForEveryKind) {
 }
 
 }  // namespace
-}  // namespace zwil
+}  // namespace zwil::results
