@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "problems_dialog.h"
+#include "search_run.h"
 #include "search_window_test.h"
 #include "window_test_support.h"
 #include "without_file_access_override.h"
@@ -32,11 +33,10 @@ namespace {
 
 // Runs a search by name over `root` and waits for its thread to end.
 bool RunSearch(const QByteArray& root) {
-  if (ZwilStartFileSearching() != 0 || ZwilAddSearchDirectory(root.constData()) != 0) return false;
-  if (ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, ZWIL_MATCH_NAME, 0, nullptr) != 0) return false;
+  if (!results::StartSearch({.Directories = {root.toStdString()}})) return false;
   QDeadlineTimer deadline(60'000);
-  while (ZwilIsActive() != 0 && !deadline.hasExpired()) QThread::msleep(5);
-  return ZwilIsActive() == 0;
+  while (results::SearchIsRunning() && !deadline.hasExpired()) QThread::msleep(5);
+  return !results::SearchIsRunning();
 }
 
 bool CanOpenDirectory(const QByteArray& path) {
