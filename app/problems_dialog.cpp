@@ -9,13 +9,8 @@
 #include "APPDEF.h"
 #include "fonts.h"
 #include "search_problem_texts.h"
-#include "zwilscan.h"
 
 namespace zwil {
-
-std::vector<results::SearchProblem> ReadEngineSearchProblems() {
-  return results::ReadSearchProblems(zwil_problem_count, zwil_problem_get);
-}
 
 ProblemsDialog::ProblemsDialog(const std::vector<results::SearchProblem>& problems, QWidget* parent)
     : QDialog(parent), table_(new QTableWidget(this)) {

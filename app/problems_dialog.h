@@ -10,9 +10,6 @@ class QTableWidget;
 
 namespace zwil {
 
-// The engine's problems list of the last search (empty while a search runs).
-std::vector<results::SearchProblem> ReadEngineSearchProblems();
-
 // A modal dialog with the caption "検索できなかった場所": a read-only table `lsSearchProblems`
 // with the columns "パス" (the whole path) and "内容" (what failed, and the system's text for
 // the error), one row per problem in the order the search met them, and the button `btnClose`.

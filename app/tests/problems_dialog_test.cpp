@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <cstring>
 
+#include "engine_results.h"
 #include "problems_dialog.h"
 #include "search_run.h"
 #include "search_window_test.h"

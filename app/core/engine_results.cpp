@@ -35,4 +35,8 @@ void LoadEngineResults(ResultRecords& records) {
   records = std::move(loaded);
 }
 
+std::vector<results::SearchProblem> ReadEngineSearchProblems() {
+  return results::ReadSearchProblems(zwil_problem_count, zwil_problem_get);
+}
+
 }  // namespace zwil

@@ -1,0 +1,20 @@
+// What the engine's last search gave, read into the window's own forms: the duplicated files,
+// set by set, as compact records, and the places it could not look at.
+#pragma once
+
+#include <vector>
+
+#include "result_records.h"
+#include "search_problem_list.h"
+
+namespace zwil {
+
+// Replaces `records` with the engine's numbered sets, texts of any length, and the UTC offset
+// in force now for their time texts. Throws std::bad_alloc when the records do not fit in
+// memory; `records` is then empty.
+void LoadEngineResults(ResultRecords& records);
+
+// The engine's problems list of the last search (empty while a search runs).
+std::vector<results::SearchProblem> ReadEngineSearchProblems();
+
+}  // namespace zwil
