@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,19 +16,14 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <new>
 #include <optional>
 
 #include "APPDEF.h"
 #include "Memo.h"
-#include "engine_results.h"
 #include "engine_text.h"
 #include "fonts.h"
-#include "live_search_records.h"
 #include "log_settings_file.h"
 #include "platform/file_times.h"
 #include "platform/trash.h"
@@ -37,10 +31,7 @@
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
 #include "result_tree_widget.h"
-#include "results_export.h"
 #include "search_buttons.h"
-#include "search_problem_texts.h"
-#include "search_run.h"
 #include "time_column_width.h"
 #include "ui_MainForm.h"
 
@@ -48,31 +39,14 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// How long the search's polling loop waits for window events before it looks at the engine
-// again: the progress labels refresh at least this often.
-constexpr auto kPollInterval = 50ms;
-
 constexpr int kMessageLine = zwil::OperationLog::kMessageLine;
-
-// The window's copies of the engine's live records. They live with the program, as the
-// engine's callback may reach them from the search thread.
-zwil::LiveSearchRecords& LiveRecords() {
-  static zwil::LiveSearchRecords records;
-  return records;
-}
-
-// The progress callback handed to the engine. It runs on the search thread and touches no
-// control: it only stores the records for the next pass of the polling loop.
-std::int32_t SearchProgressCallback(std::int32_t /*code*/, DuplicatedFileInfo* record,
-                                    SearchInfo* info) {
-  LiveRecords().Store(record, info);
-  return 0;
-}
 
 QString Text(const char* utf8) {
   return QString::fromUtf8(utf8);
+}
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 Qt::CursorShape CursorShapeOf(zwil::CursorId cursor) {
@@ -288,7 +262,6 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   form_creating_ = true;
   last_directory_ = QString::fromStdString(zwil::platform::HomeDirectory().string());
-  export_directory_ = last_directory_;
   ui->lblSearching->setText(QString());
   ui->lblNumberOfFiles->setText(QStringLiteral("0"));
   ui->lblNumberOfDuplicatedFiles->setText(QStringLiteral("0"));
@@ -414,8 +387,7 @@ void TMainForm::SetFileNameChooser(zwil::FileNameChooser* chooser) {
 }
 
 void TMainForm::SetResultRecords(zwil::ResultRecords records) {
-  session_.SetRecords(std::move(records));
-  attributes_read_ = true;
+  controller_.SetResultRecords(std::move(records));
   UpdateExportItems();
 }
 
@@ -439,9 +411,7 @@ void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records)
     compact.Append(file);
   }
   compact.FinishLoading();
-  session_.SetRecords(std::move(compact));
-  attributes_read_ = true;
-  UpdateExportItems();
+  SetResultRecords(std::move(compact));
 }
 
 void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash) {
@@ -517,7 +487,8 @@ void TMainForm::btnClearExtensionClick() {
 }
 
 void TMainForm::UpdateSearchButtons() {
-  const auto states = zwil::SearchButtonStatesFor(search_running_, ui->lsSearchDirectory->count());
+  const auto states =
+      zwil::SearchButtonStatesFor(controller_.SearchRunning(), ui->lsSearchDirectory->count());
   // The cancel button changes first: while a search runs one of the two stays usable.
   ui->btnCancel->setEnabled(states.cancel_enabled);
   ui->btnExecute->setEnabled(states.execute_enabled);
@@ -532,132 +503,100 @@ void TMainForm::SetStatusText(const QString& text) {
 }
 
 void TMainForm::btnExecuteClick() {
-  if (ZwilIsActive() != 0) return;
-  PushAppStartCursor();
-  SetStatusText(Text(APPDEF::StatusSearchStarting));
-  progress_updating_ = false;
-  session_.StartSearch();
-  search_problems_.clear();
-  mnuSearchProblems->setEnabled(false);
-  UpdateExportItems();
-
-  // The results are read set by set, with directories of any length.
-  zwil::results::SearchRequest request{.AnyPathLength = true, .Callback = &SearchProgressCallback};
-  if (ui->rbMatchFilename->isChecked()) request.Criterion = ZWIL_MATCH_NAME;
-  if (ui->rbMatchSize->isChecked()) request.Criterion = ZWIL_MATCH_SIZE;
-  if (ui->rbMatchBinary->isChecked()) request.Criterion = ZWIL_MATCH_CONTENT;
-  request.Details = ui->mnuDetail->isChecked();
-  attributes_read_ = request.Details || request.Criterion != ZWIL_MATCH_NAME;
+  // The conditions as the panel shows them now; edits during the run count for the next one.
+  zwil::SearchConditions& conditions = controller_.Conditions();
+  if (ui->rbMatchFilename->isChecked()) conditions.criterion = ZWIL_MATCH_NAME;
+  if (ui->rbMatchSize->isChecked()) conditions.criterion = ZWIL_MATCH_SIZE;
+  if (ui->rbMatchBinary->isChecked()) conditions.criterion = ZWIL_MATCH_CONTENT;
+  conditions.details = ui->mnuDetail->isChecked();
+  conditions.extensions.clear();
   for (int i = 0; i < ui->lsSearchExtension->count(); ++i) {
-    request.Extensions.emplace_back(
+    conditions.extensions.emplace_back(
         zwil::ToEngineText(ui->lsSearchExtension->item(i)->text()).toStdString());
   }
-  request.ExtensionMode =
+  conditions.extension_mode =
       ui->rbSearchExtension->isChecked() ? ZWIL_EXTENSIONS_ONLY : ZWIL_EXTENSIONS_EXCLUDE;
+  conditions.directories.clear();
   for (int i = 0; i < ui->lsSearchDirectory->count(); ++i) {
-    request.Directories.emplace_back(
+    conditions.directories.emplace_back(
         zwil::ToEngineText(ui->lsSearchDirectory->item(i)->text()).toStdString());
   }
-  zwil::results::StartSearch(request, [this](zwil::results::SearchStep step) {
-    switch (step) {
-      case zwil::results::SearchStep::Opened:
-        SetupResultGrid();
-        ClearResultTree();
-        break;
-      case zwil::results::SearchStep::SettingExtensions:
-        SetStatusText(Text(APPDEF::StatusSettingExtensions));
-        break;
-      case zwil::results::SearchStep::SettingDirectories:
-        SetStatusText(Text(APPDEF::StatusSettingDirectories));
-        break;
-      case zwil::results::SearchStep::Starting:
-        SetStatusText(Text(APPDEF::StatusSearchingFiles));
-        LiveRecords().Reset();
-        break;
-    }
-  });
-  search_running_ = true;
-  UpdateSearchButtons();
-
-  // Keep the window working while the engine searches. The loop sleeps in the event wait, and
-  // the timer wakes it in time for the next look at the engine.
-  QTimer wake;
-  wake.start(kPollInterval);
-  while (zwil::results::SearchIsRunning()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    LiveRecords().Poll();
-    UpdateProgressLabels();
-  }
-  wake.stop();
-
-  SetStatusText(Text(APPDEF::StatusCheckingDuplicates));
-  LoadSearchResults();
-  ShowDuplicateCount();
-  SetStatusText(Text(APPDEF::StatusShowingDuplicates));
-  ShowSearchResults();
-  LiveRecords().PollInfo();
-  UpdateResultCounts();
-  UpdateProgressLabels();
-  // The places the search could not look at are counted after the status line's text.
-  search_problems_ = zwil::ReadEngineSearchProblems();
-  QString finished = Text(APPDEF::StatusSearchFinished);
-  if (!search_problems_.empty()) {
-    finished +=
-        Text(APPDEF::UnsearchedPlacesSeparator) +
-        QString::fromStdString(zwil::results::UnsearchedPlacesText(search_problems_.size()));
-  }
-  mnuSearchProblems->setEnabled(!search_problems_.empty());
-  SetStatusText(finished);
-  search_running_ = false;
-  UpdateSearchButtons();
-  PopCursor();
+  controller_.Execute();
 }
 
 void TMainForm::btnCancelClick() {
-  if (!zwil::results::CancelSearch()) return;
-  search_running_ = false;
-  UpdateSearchButtons();
+  controller_.Cancel();
 }
 
 void TMainForm::UpdateProgressLabels() {
-  if (progress_updating_) return;
-  progress_updating_ = true;
-  const auto live = LiveRecords().Read();
-  const auto file_count = static_cast<std::int32_t>(live.info.FileCount);
-  if (last_shown_file_count_ != file_count) {
-    ui->lblSearching->setText(zwil::FieldText(live.file.Directory));
-    ui->lblNumberOfFiles->setText(QString::number(live.info.FileCount));
-    ui->lblNumberOfDuplicatedFiles->setText(QString::number(live.info.DuplicateCount));
-    ui->lblSearching->repaint();
-    ui->lblNumberOfFiles->repaint();
-    ui->lblNumberOfDuplicatedFiles->repaint();
-    last_shown_file_count_ = file_count;
-  }
-  progress_updating_ = false;
+  controller_.UpdateProgressLabels();
 }
 
 void TMainForm::ShowDuplicateCount() {
-  ui->lblNumberOfDuplicatedFiles->setText(
-      QString::number(LiveRecords().Read().info.DuplicateCount));
-  ui->lblNumberOfDuplicatedFiles->repaint();
+  controller_.ShowDuplicateCount();
 }
 
 void TMainForm::LoadSearchResults() {
-  // The grid shows no row of the previous result while the records are replaced.
+  controller_.LoadSearchResults();
+}
+
+void TMainForm::ShowStatus(std::string_view text) {
+  SetStatusText(Text(text));
+}
+
+void TMainForm::ShowProgress(std::string_view file, std::uint32_t files,
+                             std::uint32_t duplicates) {
+  ui->lblSearching->setText(
+      QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
+  ui->lblNumberOfFiles->setText(QString::number(files));
+  ui->lblNumberOfDuplicatedFiles->setText(QString::number(duplicates));
+  ui->lblSearching->repaint();
+  ui->lblNumberOfFiles->repaint();
+  ui->lblNumberOfDuplicatedFiles->repaint();
+}
+
+void TMainForm::ShowDuplicatesFound(std::uint32_t duplicates) {
+  ui->lblNumberOfDuplicatedFiles->setText(QString::number(duplicates));
+  ui->lblNumberOfDuplicatedFiles->repaint();
+}
+
+void TMainForm::ProcessPendingEvents(std::chrono::milliseconds wait) {
+  // The wait sleeps in the event loop; the timer wakes it in time for the next look at the
+  // engine.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(wait);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TMainForm::BeginResultsChange() {
   grid_model_->BeginUpdate();
-  zwil::ResultRecords records;
-  try {
-    zwil::LoadEngineResults(records);
-  } catch (const std::bad_alloc&) {
-    session_.SetRecords({});
-    session_.StartSearch();
-    grid_model_->EndUpdate();
-    ShowMessageDialog(Text(APPDEF::ResultAllocationFailedText), zwil::MessageKind::Error,
-                      zwil::kButtonsOk);
-    return;
-  }
-  session_.SetRecords(std::move(records));
+}
+
+void TMainForm::EndResultsChange() {
   grid_model_->EndUpdate();
+}
+
+void TMainForm::UpdateResultItems() {
+  mnuSearchProblems->setEnabled(!controller_.SearchProblems().empty());
+  UpdateExportItems();
+}
+
+std::int32_t TMainForm::ShowMessage(std::string_view text, zwil::MessageKind kind,
+                                    zwil::MessageButtonSet buttons) {
+  return ShowMessageDialog(Text(text), kind, buttons);
+}
+
+std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,
+                                                     std::string_view initial_directory,
+                                                     std::string_view filter) {
+  const auto chosen = file_name_chooser_->ChooseSaveFile(
+      this, Text(title),
+      QFile::decodeName(QByteArray(initial_directory.data(),
+                                   static_cast<qsizetype>(initial_directory.size()))),
+      Text(filter));
+  if (!chosen) return std::nullopt;
+  return QFile::encodeName(*chosen).toStdString();
 }
 
 // ---- The result views ----------------------------------------------------------------------
@@ -748,8 +687,12 @@ void TMainForm::ShowSearchResults() {
 }
 
 void TMainForm::UpdateResultCounts() {
-  ui->lblNumberOfFiles->setText(QString::number(LiveRecords().Read().info.FileCount));
-  ui->lblNumberOfDuplicatedFiles->setText(QString::number(session_.ResultCount()));
+  controller_.UpdateResultCounts();
+}
+
+void TMainForm::ShowResultTotals(std::uint32_t files, std::int32_t listed) {
+  ui->lblNumberOfFiles->setText(QString::number(files));
+  ui->lblNumberOfDuplicatedFiles->setText(QString::number(listed));
   UpdateExportItems();
 }
 
@@ -899,7 +842,7 @@ void TMainForm::mnuSetNumberClick() {
 
 void TMainForm::mnuSearchProblemsClick() {
   LogMenuChoice(mnuSearchProblems);
-  zwil::ProblemsDialog dialog(search_problems_, this);
+  zwil::ProblemsDialog dialog(controller_.SearchProblems(), this);
   dialog.exec();
 }
 
@@ -945,50 +888,17 @@ void TMainForm::CreateExportItems() {
 }
 
 void TMainForm::UpdateExportItems() {
-  const bool usable = !search_running_ && session_.ResultCount() > 0;
+  const bool usable = controller_.CanExport();
   mnuExportCsv->setEnabled(usable);
   mnuExportJson->setEnabled(usable);
 }
 
 void TMainForm::mnuExportCsvClick() {
-  ExportSearchResults(zwil::results::RowForm::Csv, mnuExportCsv, APPDEF::ExportCsvCaption,
-                      APPDEF::ExportCsvFilter);
+  if (controller_.ExportSearchResults(zwil::results::RowForm::Csv)) LogMenuChoice(mnuExportCsv);
 }
 
 void TMainForm::mnuExportJsonClick() {
-  ExportSearchResults(zwil::results::RowForm::Json, mnuExportJson, APPDEF::ExportJsonCaption,
-                      APPDEF::ExportJsonFilter);
-}
-
-void TMainForm::ExportSearchResults(zwil::results::RowForm form, const QAction* item,
-                                    const char* caption, const char* filter) {
-  if (search_running_ || session_.ResultCount() == 0) return;
-  const auto chosen =
-      file_name_chooser_->ChooseSaveFile(this, Text(caption), export_directory_, Text(filter));
-  if (!chosen) return;
-  // Every loaded record in the list's order, whichever view shows them: an action that takes
-  // files away removes their records, so these are the files listed.
-  const zwil::ResultRecords& records = session_.Records();
-  const auto count = std::min(static_cast<std::size_t>(session_.ResultCount()), records.size());
-  std::vector<zwil::results::ResultRow> rows;
-  rows.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    rows.push_back({records.SetNumber(i), records.Name(i), records.Directory(i), records.Size(i),
-                    records.LastWriteTime(i)});
-  }
-  PushWaitCursor();
-  const std::error_code error =
-      zwil::ExportResults(std::filesystem::path(QFile::encodeName(*chosen).toStdString()), form,
-                          rows, attributes_read_, records.UtcOffset());
-  PopCursor();
-  if (error) {
-    ShowMessageDialog(Text(APPDEF::ExportFailedText)
-                          .arg(*chosen, QString::fromLocal8Bit(error.message().c_str())),
-                      zwil::MessageKind::Error, zwil::kButtonsOk);
-    return;
-  }
-  export_directory_ = QFileInfo(*chosen).absolutePath();
-  LogMenuChoice(item);
+  if (controller_.ExportSearchResults(zwil::results::RowForm::Json)) LogMenuChoice(mnuExportJson);
 }
 
 // ---- Marking -------------------------------------------------------------------------------
@@ -1195,7 +1105,7 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   if (tree_view) {
     ShowDuplicateSet(SelectedSetKey());
   } else if (outcome.rows_removed > 0) {
-    LiveRecords().LowerFileCount(static_cast<std::uint32_t>(outcome.rows_removed));
+    controller_.LowerFileCount(static_cast<std::uint32_t>(outcome.rows_removed));
   }
   UpdateResultCounts();
   RepaintResultGrid();

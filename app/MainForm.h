@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cursor_stack.h"
@@ -20,8 +23,7 @@
 #include "operation_log.h"
 #include "platform/user_session.h"
 #include "results_session.h"
-#include "row_forms.h"
-#include "search_problem_list.h"
+#include "search_controller.h"
 #include "zwilscan.h"
 
 class QLabel;
@@ -39,7 +41,9 @@ class ResultGridModel;
 struct GridCanvasCell;
 }  // namespace zwil
 
-class TMainForm : public QMainWindow {
+// The window is the view of its search controller: the controller runs the search and keeps the
+// results, the window shows them and asks the user.
+class TMainForm : public QMainWindow, public zwil::SearchView {
   Q_OBJECT
 
  public:
@@ -54,11 +58,11 @@ class TMainForm : public QMainWindow {
 
   // The busy-cursor stack.
   void ResetCursorStack();
-  void PushCursor(zwil::CursorId cursor);
+  void PushCursor(zwil::CursorId cursor) override;
   void PushAppStartCursor() { PushCursor(zwil::crAppStart); }
   void PushWaitCursor() { PushCursor(zwil::crHourGlass); }
   void PushDefaultCursor() { PushCursor(zwil::crDefault); }
-  void PopCursor();
+  void PopCursor() override;
   zwil::CursorId ScreenCursor() const { return screen_cursor_; }
 
   // Messages: the one way the window shows a message once start-up is over. Logs the message
@@ -74,7 +78,7 @@ class TMainForm : public QMainWindow {
   // The conditions panel.
   bool IsDirectoryListed(const QString& text) const;
   bool IsExtensionListed(const QString& text) const;
-  void UpdateSearchButtons();
+  void UpdateSearchButtons() override;
 
   // The search run.
   void SetStatusText(const QString& text);
@@ -83,8 +87,8 @@ class TMainForm : public QMainWindow {
   void LoadSearchResults();
 
   // The result views.
-  void SetupResultGrid();
-  void ShowSearchResults();
+  void SetupResultGrid() override;
+  void ShowSearchResults() override;
   void UpdateResultCounts();
   // The file of grid data row `row`, as the engine takes it: the name and the directory of the
   // record the row shows; both empty for a row without a file.
@@ -96,7 +100,7 @@ class TMainForm : public QMainWindow {
   void ToggleRowMark(int row);
   void ClearRowMarks();
   void UpdateTreeVisibility();
-  void ClearResultTree();
+  void ClearResultTree() override;
   void ShowTreeSelection();
   void ShowDuplicateSet(const QByteArray& key);
 
@@ -118,7 +122,7 @@ class TMainForm : public QMainWindow {
   QByteArray SelectedSetKey() const { return QByteArray::fromStdString(session_.SelectedSetKey()); }
   std::int32_t ShownNodeIndex() const { return session_.ShownNodeIndex(); }
   const zwil::ResultsSession& Session() const { return session_; }
-  bool SearchRunning() const { return search_running_; }
+  bool SearchRunning() const { return controller_.SearchRunning(); }
   bool FormCreating() const { return form_creating_; }
   const QString& LastDirectory() const { return last_directory_; }
   zwil::ResultGridModel& ResultGrid() const { return *grid_model_; }
@@ -200,10 +204,23 @@ class TMainForm : public QMainWindow {
   void LogMenuChoice(const QAction* item) const;
   void CreateExportItems();
   void UpdateExportItems();
-  // Saves the loaded records, in their order, in `form` to a file the user chooses.
-  void ExportSearchResults(zwil::results::RowForm form, const QAction* item, const char* caption,
-                           const char* filter);
   void* WindowHandle();
+
+  // What the search controller asks of the window.
+  void ShowStatus(std::string_view text) override;
+  void ShowProgress(std::string_view file, std::uint32_t files,
+                    std::uint32_t duplicates) override;
+  void ShowDuplicatesFound(std::uint32_t duplicates) override;
+  void ShowResultTotals(std::uint32_t files, std::int32_t listed) override;
+  std::int32_t ShowMessage(std::string_view text, zwil::MessageKind kind,
+                           zwil::MessageButtonSet buttons) override;
+  std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                            std::string_view initial_directory,
+                                            std::string_view filter) override;
+  void ProcessPendingEvents(std::chrono::milliseconds wait) override;
+  void BeginResultsChange() override;
+  void EndResultsChange() override;
+  void UpdateResultItems() override;
 
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
@@ -220,7 +237,6 @@ class TMainForm : public QMainWindow {
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;
   zwil::FileDialogFileNameChooser file_dialog_file_name_chooser_;
   zwil::FileNameChooser* file_name_chooser_ = &file_dialog_file_name_chooser_;
-  QString export_directory_;  // where the save dialog opens
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog1;
   zwil::SelectDirectoryDialog bsSkinSelectDirectoryDialog2;
   zwil::SkinMessageBox skin_message_box_;
@@ -236,15 +252,9 @@ class TMainForm : public QMainWindow {
   bool override_cursor_set_ = false;
   bool last_column_pending_ = false;
 
-  bool search_running_ = false;
-  bool progress_updating_ = false;
-  std::int32_t last_shown_file_count_ = 0;
-  // What the last search could not look at.
-  std::vector<zwil::results::SearchProblem> search_problems_;
-  // Whether the records hold sizes and times: the name criterion reads them only for the
-  // detailed forms.
-  bool attributes_read_ = true;
-  zwil::ResultsSession session_;
+  zwil::SearchController controller_{*this};
+  // The loaded results, which the controller keeps.
+  zwil::ResultsSession& session_ = controller_.Session();
   zwil::EngineFileOperations file_operations_;
   int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
 };

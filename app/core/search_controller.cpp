@@ -1,0 +1,214 @@
+#include "core/search_controller.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "APPDEF.h"
+#include "search_problem_texts.h"
+#include "engine_results.h"
+#include "live_search_records.h"
+#include "platform/user_session.h"
+#include "results_export.h"
+#include "search_run.h"
+
+namespace zwil {
+
+namespace {
+
+// The window's copies of the engine's live records. They live with the program, as the
+// engine's callback may reach them from the search thread.
+LiveSearchRecords& LiveRecords() {
+  static LiveSearchRecords records;
+  return records;
+}
+
+// The progress callback handed to the engine. It runs on the search thread and touches no
+// control: it only stores the records for the next pass of the polling loop.
+std::int32_t SearchProgressCallback(std::int32_t /*code*/, DuplicatedFileInfo* record,
+                                    SearchInfo* info) {
+  LiveRecords().Store(record, info);
+  return 0;
+}
+
+}  // namespace
+
+SearchController::SearchController(SearchView& view)
+    : view_(view), export_directory_(platform::HomeDirectory().string()) {}
+
+void SearchController::Execute() {
+  if (ZwilIsActive() != 0) return;
+  view_.PushCursor(crAppStart);
+  view_.ShowStatus(APPDEF::StatusSearchStarting);
+  progress_updating_ = false;
+  session_.StartSearch();
+  search_problems_.clear();
+  view_.UpdateResultItems();
+
+  // The results are read set by set, with directories of any length.
+  results::SearchRequest request{.Directories = conditions_.directories,
+                                 .Extensions = conditions_.extensions,
+                                 .ExtensionMode = conditions_.extension_mode,
+                                 .Criterion = conditions_.criterion,
+                                 .Details = conditions_.details,
+                                 .AnyPathLength = true,
+                                 .Callback = &SearchProgressCallback};
+  attributes_read_ = request.Details || request.Criterion != ZWIL_MATCH_NAME;
+  results::StartSearch(request, [this](results::SearchStep step) {
+    switch (step) {
+      case results::SearchStep::Opened:
+        view_.SetupResultGrid();
+        view_.ClearResultTree();
+        break;
+      case results::SearchStep::SettingExtensions:
+        view_.ShowStatus(APPDEF::StatusSettingExtensions);
+        break;
+      case results::SearchStep::SettingDirectories:
+        view_.ShowStatus(APPDEF::StatusSettingDirectories);
+        break;
+      case results::SearchStep::Starting:
+        view_.ShowStatus(APPDEF::StatusSearchingFiles);
+        LiveRecords().Reset();
+        break;
+    }
+  });
+  search_running_ = true;
+  view_.UpdateSearchButtons();
+
+  // Keep the window working while the engine searches: the window's events first, then the
+  // engine's live records.
+  while (results::SearchIsRunning()) {
+    view_.ProcessPendingEvents(kPollInterval);
+    LiveRecords().Poll();
+    UpdateProgressLabels();
+  }
+
+  view_.ShowStatus(APPDEF::StatusCheckingDuplicates);
+  LoadSearchResults();
+  ShowDuplicateCount();
+  view_.ShowStatus(APPDEF::StatusShowingDuplicates);
+  view_.ShowSearchResults();
+  LiveRecords().PollInfo();
+  UpdateResultCounts();
+  UpdateProgressLabels();
+  // The places the search could not look at are counted after the status line's text.
+  search_problems_ = ReadEngineSearchProblems();
+  std::string finished = APPDEF::StatusSearchFinished;
+  if (!search_problems_.empty()) {
+    finished += APPDEF::UnsearchedPlacesSeparator + results::UnsearchedPlacesText(search_problems_.size());
+  }
+  view_.UpdateResultItems();
+  view_.ShowStatus(finished);
+  search_running_ = false;
+  view_.UpdateSearchButtons();
+  view_.PopCursor();
+}
+
+void SearchController::Cancel() {
+  if (!results::CancelSearch()) return;
+  search_running_ = false;
+  view_.UpdateSearchButtons();
+}
+
+void SearchController::UpdateProgressLabels() {
+  if (progress_updating_) return;
+  progress_updating_ = true;
+  const auto live = LiveRecords().Read();
+  const auto file_count = static_cast<std::int32_t>(live.info.FileCount);
+  if (last_shown_file_count_ != file_count) {
+    const char* path = live.file.Directory;
+    view_.ShowProgress(std::string_view(path, ::strnlen(path, sizeof live.file.Directory)),
+                       live.info.FileCount, live.info.DuplicateCount);
+    last_shown_file_count_ = file_count;
+  }
+  progress_updating_ = false;
+}
+
+void SearchController::ShowDuplicateCount() {
+  view_.ShowDuplicatesFound(LiveRecords().Read().info.DuplicateCount);
+}
+
+void SearchController::LoadSearchResults() {
+  // The grid shows no row of the previous result while the records are replaced.
+  view_.BeginResultsChange();
+  ResultRecords records;
+  try {
+    LoadEngineResults(records);
+  } catch (const std::bad_alloc&) {
+    session_.SetRecords({});
+    session_.StartSearch();
+    view_.EndResultsChange();
+    view_.ShowMessage(APPDEF::ResultAllocationFailedText, MessageKind::Error, kButtonsOk);
+    return;
+  }
+  session_.SetRecords(std::move(records));
+  view_.EndResultsChange();
+}
+
+void SearchController::UpdateResultCounts() {
+  view_.ShowResultTotals(LiveRecords().Read().info.FileCount, session_.ResultCount());
+}
+
+void SearchController::LowerFileCount(std::uint32_t removed) {
+  LiveRecords().LowerFileCount(removed);
+}
+
+void SearchController::SetResultRecords(ResultRecords records) {
+  session_.SetRecords(std::move(records));
+  attributes_read_ = true;
+}
+
+bool SearchController::CanExport() const {
+  return !search_running_ && session_.ResultCount() > 0;
+}
+
+bool SearchController::ExportSearchResults(results::RowForm form) {
+  if (!CanExport()) return false;
+  const bool csv = form == results::RowForm::Csv;
+  const auto chosen =
+      view_.ChooseSaveFile(csv ? APPDEF::ExportCsvCaption : APPDEF::ExportJsonCaption,
+                           export_directory_, csv ? APPDEF::ExportCsvFilter : APPDEF::ExportJsonFilter);
+  if (!chosen) return false;
+  // Every loaded record in the list's order, whichever view shows them: an action that takes
+  // files away removes their records, so these are the files listed.
+  const ResultRecords& records = session_.Records();
+  const auto count = std::min(static_cast<std::size_t>(session_.ResultCount()), records.size());
+  std::vector<results::ResultRow> rows;
+  rows.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    rows.push_back({records.SetNumber(i), records.Name(i), records.Directory(i), records.Size(i),
+                    records.LastWriteTime(i)});
+  }
+  const std::filesystem::path file(*chosen);
+  view_.PushCursor(crHourGlass);
+  const std::error_code error =
+      ExportResults(file, form, rows, attributes_read_, records.UtcOffset());
+  view_.PopCursor();
+  if (error) {
+    view_.ShowMessage(FillPlaceholders(APPDEF::ExportFailedText, *chosen, error.message()),
+                      MessageKind::Error, kButtonsOk);
+    return false;
+  }
+  std::error_code no_cwd;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, no_cwd);
+  export_directory_ = (no_cwd ? file : absolute).parent_path().string();
+  return true;
+}
+
+std::string FillPlaceholders(std::string_view text, std::string_view first,
+                             std::string_view second) {
+  std::string filled;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      filled += text[i + 1] == '1' ? first : second;
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
+}  // namespace zwil
