@@ -544,8 +544,7 @@ void TMainForm::ShowStatus(std::string_view text) {
   SetStatusText(Text(text));
 }
 
-void TMainForm::ShowProgress(std::string_view file, std::uint32_t files,
-                             std::uint32_t duplicates) {
+void TMainForm::ShowProgress(std::string_view file, std::uint32_t files, std::uint32_t duplicates) {
   ui->lblSearching->setText(
       QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
   ui->lblNumberOfFiles->setText(QString::number(files));
@@ -592,8 +591,8 @@ std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,
                                                      std::string_view filter) {
   const auto chosen = file_name_chooser_->ChooseSaveFile(
       this, Text(title),
-      QFile::decodeName(QByteArray(initial_directory.data(),
-                                   static_cast<qsizetype>(initial_directory.size()))),
+      QFile::decodeName(
+          QByteArray(initial_directory.data(), static_cast<qsizetype>(initial_directory.size()))),
       Text(filter));
   if (!chosen) return std::nullopt;
   return QFile::encodeName(*chosen).toStdString();

@@ -208,8 +208,7 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
 
   // What the search controller asks of the window.
   void ShowStatus(std::string_view text) override;
-  void ShowProgress(std::string_view file, std::uint32_t files,
-                    std::uint32_t duplicates) override;
+  void ShowProgress(std::string_view file, std::uint32_t files, std::uint32_t duplicates) override;
   void ShowDuplicatesFound(std::uint32_t duplicates) override;
   void ShowResultTotals(std::uint32_t files, std::int32_t listed) override;
   std::int32_t ShowMessage(std::string_view text, zwil::MessageKind kind,

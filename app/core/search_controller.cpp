@@ -167,9 +167,9 @@ bool SearchController::CanExport() const {
 bool SearchController::ExportSearchResults(results::RowForm form) {
   if (!CanExport()) return false;
   const bool csv = form == results::RowForm::Csv;
-  const auto chosen =
-      view_.ChooseSaveFile(csv ? APPDEF::ExportCsvCaption : APPDEF::ExportJsonCaption,
-                           export_directory_, csv ? APPDEF::ExportCsvFilter : APPDEF::ExportJsonFilter);
+  const auto chosen = view_.ChooseSaveFile(
+      csv ? APPDEF::ExportCsvCaption : APPDEF::ExportJsonCaption, export_directory_,
+      csv ? APPDEF::ExportCsvFilter : APPDEF::ExportJsonFilter);
   if (!chosen) return false;
   // Every loaded record in the list's order, whichever view shows them: an action that takes
   // files away removes their records, so these are the files listed.

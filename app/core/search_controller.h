@@ -69,8 +69,8 @@ class SearchView {
 
 // What the next search looks for; the window fills it from its conditions panel.
 struct SearchConditions {
-  std::vector<std::string> directories{};  // engine texts, searched in this order
-  std::vector<std::string> extensions{};   // engine texts; none: every file
+  std::vector<std::string> directories{};              // engine texts, searched in this order
+  std::vector<std::string> extensions{};               // engine texts; none: every file
   std::int32_t extension_mode = ZWIL_EXTENSIONS_ONLY;  // or ZWIL_EXTENSIONS_EXCLUDE
   std::int32_t criterion = ZWIL_MATCH_NAME;            // ZWIL_MATCH_*
   bool details = false;  // sizes and times also under the name criterion

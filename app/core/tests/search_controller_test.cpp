@@ -35,8 +35,7 @@ class FakeView : public SearchView {
   };
 
   void ShowStatus(std::string_view text) override { Note("status " + std::string(text)); }
-  void ShowProgress(std::string_view file, std::uint32_t files,
-                    std::uint32_t duplicates) override {
+  void ShowProgress(std::string_view file, std::uint32_t files, std::uint32_t duplicates) override {
     progress.push_back({std::string(file), files, duplicates});
     Note("progress");
   }
@@ -48,8 +47,8 @@ class FakeView : public SearchView {
   }
   std::int32_t ShowMessage(std::string_view text, MessageKind kind,
                            MessageButtonSet buttons) override {
-    Note("message " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(buttons) +
-         " " + std::string(text));
+    Note("message " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(buttons) + " " +
+         std::string(text));
     return MessageButtonResult(MessageButton::Ok);
   }
   std::optional<std::string> ChooseSaveFile(std::string_view title,
@@ -189,31 +188,30 @@ TEST_F(SearchControllerTest, AWholeSearchTellsTheViewEachStepInOrder) {
 
     const std::string listed = std::to_string(c.listed);
     const std::string problems = c.missing_root ? "1" : "0";
-    EXPECT_THAT(view.Steps(),
-                ElementsAreArray(std::vector<::testing::Matcher<std::string>>{
-                    "cursor+ -19",
-                    "status 検索を開始します.",
-                    "items problems=0 export=0",
-                    "grid set up",
-                    "tree cleared",
-                    "status 拡張子を指定しています...",
-                    "status 検索ディレクトリを指定しています...",
-                    "status ファイルを検索しています...",
-                    "buttons running=1",
-                    "status 重複ファイルをチェックしています...",
-                    "results changing",
-                    "results changed",
-                    // The count of the last pass of the polling loop, which may have come
-                    // before the grouping.
-                    ::testing::StartsWith("duplicates "),
-                    "status 重複ファイルを表示しています...",
-                    "results shown " + listed,
-                    "totals 6 " + listed,
-                    "items problems=" + problems + " export=0",
-                    std::string("status ") + c.finished,
-                    "buttons running=0",
-                    "cursor-",
-                }));
+    EXPECT_THAT(view.Steps(), ElementsAreArray(std::vector<::testing::Matcher<std::string>>{
+                                  "cursor+ -19",
+                                  "status 検索を開始します.",
+                                  "items problems=0 export=0",
+                                  "grid set up",
+                                  "tree cleared",
+                                  "status 拡張子を指定しています...",
+                                  "status 検索ディレクトリを指定しています...",
+                                  "status ファイルを検索しています...",
+                                  "buttons running=1",
+                                  "status 重複ファイルをチェックしています...",
+                                  "results changing",
+                                  "results changed",
+                                  // The count of the last pass of the polling loop, which may have
+                                  // come before the grouping.
+                                  ::testing::StartsWith("duplicates "),
+                                  "status 重複ファイルを表示しています...",
+                                  "results shown " + listed,
+                                  "totals 6 " + listed,
+                                  "items problems=" + problems + " export=0",
+                                  std::string("status ") + c.finished,
+                                  "buttons running=0",
+                                  "cursor-",
+                              }));
     // The polling loop looks at the window's events before it shows any progress.
     const auto running = std::find(view.calls.begin(), view.calls.end(), "buttons running=1");
     ASSERT_NE(running + 1, view.calls.end());
@@ -288,15 +286,15 @@ TEST_F(SearchControllerTest, SavesTheListedFilesToTheChosenFileAndReportsAFailur
 
   const std::string home = platform::HomeDirectory().string();
   const std::string csv_dialog = "save 検索結果をCSVで保存 | ";
-  EXPECT_THAT(view_.calls,
-              ElementsAre(csv_dialog + home + " | CSV (*.csv)", "cursor+ -11", "cursor-",
-                          "message 1 4 ファイル：" + missing + " に保存できません：" +
-                              std::strerror(ENOENT),
-                          csv_dialog + home + " | CSV (*.csv)",
-                          csv_dialog + home + " | CSV (*.csv)", "cursor+ -11", "cursor-",
-                          // The next dialog opens where the last file was saved.
-                          "save 検索結果をJSONで保存 | " + (root_ / "out").string() +
-                              " | JSON (*.json)"));
+  EXPECT_THAT(
+      view_.calls,
+      ElementsAre(
+          csv_dialog + home + " | CSV (*.csv)", "cursor+ -11", "cursor-",
+          "message 1 4 ファイル：" + missing + " に保存できません：" + std::strerror(ENOENT),
+          csv_dialog + home + " | CSV (*.csv)", csv_dialog + home + " | CSV (*.csv)", "cursor+ -11",
+          "cursor-",
+          // The next dialog opens where the last file was saved.
+          "save 検索結果をJSONで保存 | " + (root_ / "out").string() + " | JSON (*.json)"));
   EXPECT_FALSE(fs::exists(root_ / "missing"));
 
   // Every loaded file in the records' order; a search by name reads no sizes or times.
