@@ -145,6 +145,7 @@ void ResultsSession::RemoveRecords(std::vector<std::size_t> records) {
     rows_.SetRowRecord(row, removed ? ShownRows::kNoRecord
                                     : record - static_cast<std::int32_t>(before - records.begin()));
   }
+  tree_nodes_.KeepNames(records_);
   records_.Erase(std::move(records));
 }
 

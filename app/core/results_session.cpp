@@ -7,6 +7,7 @@
 namespace zwil {
 
 void ResultsSession::SetRecords(ResultRecords records) {
+  tree_nodes_.KeepNames(records_);
   records_ = std::move(records);
   result_count_ = static_cast<std::int32_t>(records_.size());
   row_marks_.assign(records_.size(), 0);

@@ -16,6 +16,7 @@
 #include "file_time.h"
 #include "result_records.h"
 #include "shown_rows.h"
+#include "tree_nodes.h"
 
 namespace zwil {
 
@@ -107,6 +108,11 @@ class ResultsSession {
   // ---- The tree ----
   // The first record of each node: one per run of loaded records of the same folded name.
   std::vector<std::int32_t> TreeNodeRecords() const;
+  // The tree's nodes, built from the loaded records; a node keeps its name when its records go.
+  void BuildTree() { tree_nodes_.Build(TreeNodeRecords()); }
+  void ClearTree() { tree_nodes_.Clear(); }
+  std::int32_t TreeNodeCount() const { return tree_nodes_.size(); }
+  std::string TreeNodeName(std::int32_t node) const { return tree_nodes_.Name(records_, node); }
   // Lists the loaded records whose folded name is `key`; the marks are cleared.
   void ShowSet(std::string_view key);
   // Chooses node `index` with `key`; false when it is the node already listed.
@@ -140,6 +146,7 @@ class ResultsSession {
   std::int32_t shown_row_count_ = 0;
   std::string selected_set_key_;
   std::int32_t shown_node_index_ = -1;
+  TreeNodes tree_nodes_;
 };
 
 }  // namespace zwil

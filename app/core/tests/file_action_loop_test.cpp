@@ -304,5 +304,38 @@ TEST_F(FileActionLoopTest, SetsOfOneNameStayApart) {
   EXPECT_EQ(guarded_sets_, std::vector<std::string>({"same.bin#2"}));
 }
 
+// A tree node outlives its files: whatever goes from the records under the nodes, or when the
+// records are replaced, every node keeps the name it was built with.
+TEST_F(FileActionLoopTest, TreeNodesKeepTheirNamesWhenTheirRecordsChange) {
+  struct Case {
+    const char* label;
+    std::vector<int> deleted_rows;  // of the set x.txt; none: new records are loaded instead
+  };
+  for (const Case& change : {Case{"all but one file of the first node", {1, 2, 3, 4}},
+                             Case{"every file of the first node", {1, 2, 3, 4, 5}},
+                             Case{"new records", {}}}) {
+    SCOPED_TRACE(change.label);
+    std::vector<FileRow> rows = SevenFiles();
+    rows.push_back({"/d1", "Z.TXT", 3});
+    rows.push_back({"/d2", "z.txt", 3});
+    Show(ResultView::Tree, rows);
+    session_.BuildTree();
+    if (change.deleted_rows.empty()) {
+      session_.SetRecords(MakeRecords({{"/e1", "q.txt", 1}, {"/e2", "q.txt", 1}}));
+    } else {
+      Mark(change.deleted_rows);
+      answers_ = {kAnswerYesToAll};
+      Run(faDelete);
+      ASSERT_EQ(session_.ResultCount(), 9 - static_cast<int>(change.deleted_rows.size()));
+    }
+    std::vector<std::string> names;
+    for (std::int32_t node = 0; node < session_.TreeNodeCount(); ++node) {
+      names.push_back(session_.TreeNodeName(node));
+    }
+    EXPECT_EQ(names, std::vector<std::string>({"x.txt", "y.txt", "z.txt"}));
+    EXPECT_EQ(session_.TreeNodeName(3), "");
+  }
+}
+
 }  // namespace
 }  // namespace zwil::testing
