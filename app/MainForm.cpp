@@ -30,7 +30,8 @@
 #include "problems_dialog.h"
 #include "result_grid_delegate.h"
 #include "result_grid_model.h"
-#include "result_tree_widget.h"
+#include "result_tree_model.h"
+#include "result_tree_view.h"
 #include "search_buttons.h"
 #include "time_column_width.h"
 #include "ui_MainForm.h"
@@ -245,9 +246,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(ui->btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
   connect(grid, &QTableView::clicked, this, &TMainForm::lsSearchResultClick);
   connect(grid, &QTableView::doubleClicked, this, &TMainForm::lsSearchResultDblClick);
-  connect(ui->SearchResultTree, &zwil::ResultTreeWidget::KeyReleased, this,
+  // The tree's nodes read their names from the session when the view paints them.
+  tree_model_ = new zwil::ResultTreeModel(session_, this);
+  ui->SearchResultTree->setModel(tree_model_);
+  connect(ui->SearchResultTree, &zwil::ResultTreeView::KeyReleased, this,
           &TMainForm::SearchResultTreeKeyUp);
-  connect(ui->SearchResultTree, &zwil::ResultTreeWidget::MousePressed, this,
+  connect(ui->SearchResultTree, &zwil::ResultTreeView::MousePressed, this,
           &TMainForm::SearchResultTreeMouseDown);
 
   FormCreate();
@@ -775,28 +779,17 @@ void TMainForm::UpdateTreeVisibility() {
 }
 
 void TMainForm::ClearResultTree() {
-  ui->SearchResultTree->clear();
+  tree_model_->Clear();
 }
 
 void TMainForm::BuildResultTree() {
-  // One node per run of records with the same folded name; the node keeps the name's bytes.
-  const zwil::ResultRecords& records = session_.Records();
-  QList<QTreeWidgetItem*> nodes;
-  for (const std::int32_t first : session_.TreeNodeRecords()) {
-    const QByteArray key =
-        QByteArray::fromStdString(records.FoldedName(static_cast<std::size_t>(first)));
-    auto* node = new QTreeWidgetItem(QStringList{QString::fromLocal8Bit(key)});
-    node->setData(0, Qt::UserRole, key);
-    nodes.append(node);
-  }
-  ui->SearchResultTree->addTopLevelItems(nodes);
+  tree_model_->Build();
 }
 
 void TMainForm::ShowTreeSelection() {
-  QTreeWidgetItem* node = ui->SearchResultTree->currentItem();
-  if (node == nullptr || !node->isSelected()) return;
-  const int index = ui->SearchResultTree->indexOfTopLevelItem(node);
-  if (!session_.ChooseNode(index, node->data(0, Qt::UserRole).toByteArray().toStdString())) return;
+  const int index = ui->SearchResultTree->SelectedRow();
+  if (index < 0) return;
+  if (!session_.ChooseNode(index, tree_model_->NodeName(index))) return;
   ShowDuplicateSet(SelectedSetKey());
 }
 

@@ -38,6 +38,7 @@ class MainForm;
 
 namespace zwil {
 class ResultGridModel;
+class ResultTreeModel;
 struct GridCanvasCell;
 }  // namespace zwil
 
@@ -223,6 +224,7 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
 
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
+  zwil::ResultTreeModel* tree_model_ = nullptr;
   QMenu* bsSkinPopupMenu1 = nullptr;
   QMenu* mnuMark = nullptr;
   QAction* mnuTrash = nullptr;

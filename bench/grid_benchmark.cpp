@@ -21,7 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -138,7 +138,7 @@ int main(int argc, char* argv[]) {
   QApplication::processEvents();
   const double tree_ms = MillisecondsSince(start);
   const int nodes =
-      form.findChild<QTreeWidget*>(QStringLiteral("SearchResultTree"))->topLevelItemCount();
+      form.findChild<QTreeView*>(QStringLiteral("SearchResultTree"))->model()->rowCount();
   start = Clock::now();
   form.ClearResultTree();
   const double clear_tree_ms = MillisecondsSince(start);

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "MainForm.h"
 #include "result_grid_model.h"
@@ -93,7 +93,7 @@ class ResultTreeTest : public QObject {
     const QString root = MakeThreeSets();
     window_->Search(root);
     QCOMPARE(window_->Nodes(), QStringList({"a.txt", "b.txt", "c.txt"}));
-    QTreeWidget* tree = window_->Tree();
+    QTreeView* tree = window_->Tree();
     tree->setFocus();
     window_->PressNode("a.txt");
     QCOMPARE(window_->Form().ShownRowCount(), 2);
@@ -114,7 +114,7 @@ class ResultTreeTest : public QObject {
 
     // Other keys move the selection without listing its set, until Up, Down or a press.
     Key(Qt::Key_End);
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("c.txt"));
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("c.txt"));
     QCOMPARE(window_->Form().SelectedSetKey(), QByteArray("b.txt"));
     QTest::mousePress(tree->viewport(), Qt::RightButton, {},
                       QPoint(5, tree->viewport()->height() - 3));

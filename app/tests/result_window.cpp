@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "result_grid_model.h"
 
@@ -60,8 +60,8 @@ QTableView* ResultWindow::Grid() const {
   return Find<QTableView>("lsSearchResult");
 }
 
-QTreeWidget* ResultWindow::Tree() const {
-  return Find<QTreeWidget>("SearchResultTree");
+QTreeView* ResultWindow::Tree() const {
+  return Find<QTreeView>("SearchResultTree");
 }
 
 void ResultWindow::SetView(bool tree_view, bool detailed) {
@@ -104,7 +104,8 @@ QStringList ResultWindow::Titles() const {
 
 QStringList ResultWindow::Nodes() const {
   QStringList nodes;
-  for (int i = 0; i < Tree()->topLevelItemCount(); ++i) nodes << Tree()->topLevelItem(i)->text(0);
+  const QAbstractItemModel* model = Tree()->model();
+  for (int i = 0; i < model->rowCount(); ++i) nodes << model->index(i, 0).data().toString();
   return nodes;
 }
 
@@ -138,11 +139,12 @@ void ResultWindow::DoubleClickRow(int row) {
 }
 
 void ResultWindow::PressNode(const QString& text) {
-  QTreeWidget* tree = Tree();
-  const auto found = tree->findItems(text, Qt::MatchExactly);
+  QTreeView* tree = Tree();
+  const QAbstractItemModel* model = tree->model();
+  const auto found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
   if (found.isEmpty()) qFatal("no node %s", qPrintable(text));
-  tree->scrollToItem(found.first());
-  const QPoint centre = tree->visualItemRect(found.first()).center();
+  tree->scrollTo(found.first());
+  const QPoint centre = tree->visualRect(found.first()).center();
   QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, centre);
   QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, centre);
 }

@@ -12,8 +12,7 @@
 #include "window_test_support.h"
 
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace zwil::testing {
 
@@ -44,7 +43,7 @@ class ResultWindow {
     return form_->findChild<Control*>(QString::fromLatin1(name));
   }
   QTableView* Grid() const;
-  QTreeWidget* Tree() const;
+  QTreeView* Tree() const;
 
   // Sets the two check marks of the View menu through their menu items.
   void SetView(bool tree_view, bool detailed);

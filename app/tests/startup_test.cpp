@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "APPDEF.h"
 #include "MainForm.h"
@@ -148,7 +148,7 @@ class StartupTest : public QObject {
     QVERIFY(Find<QListWidget>(form, "lsSearchExtension"));
     QVERIFY(Find<QLineEdit>(form, "txtInputExtension"));
     QVERIFY(Find<QTableView>(form, "lsSearchResult"));
-    QVERIFY(Find<QTreeWidget>(form, "SearchResultTree"));
+    QVERIFY(Find<QTreeView>(form, "SearchResultTree"));
     for (const char* name :
          {"bsSkinScrollBar1", "bsSkinScrollBar2", "sbTreeVScrollBar", "sbTreeHScrollBar"}) {
       QVERIFY(Find<QScrollBar>(form, name));

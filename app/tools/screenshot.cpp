@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 #include <optional>
 
@@ -141,15 +141,12 @@ int main(int argc, char* argv[]) {
   }
   if (tree) {
     // The set with the most files, the second of its rows marked.
-    auto* nodes = form.findChild<QTreeWidget*>(QStringLiteral("SearchResultTree"));
-    if (nodes->topLevelItemCount() > 0) {
-      QTreeWidgetItem* chosen = nodes->topLevelItem(0);
-      for (int i = 0; i < nodes->topLevelItemCount(); ++i) {
-        if (nodes->topLevelItem(i)->text(0) == QStringLiteral("議事録.docx")) {
-          chosen = nodes->topLevelItem(i);
-        }
-      }
-      nodes->setCurrentItem(chosen);
+    auto* nodes = form.findChild<QTreeView*>(QStringLiteral("SearchResultTree"));
+    const QAbstractItemModel* model = nodes->model();
+    if (model->rowCount() > 0) {
+      const auto found = model->match(model->index(0, 0), Qt::DisplayRole,
+                                      QStringLiteral("議事録.docx"), 1, Qt::MatchExactly);
+      nodes->setCurrentIndex(found.isEmpty() ? model->index(0, 0) : found.first());
       form.ShowTreeSelection();
       form.ToggleRowMark(2);
     }

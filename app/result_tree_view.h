@@ -1,16 +1,19 @@
-// The result tree: a tree widget that reports key releases and mouse presses once it has handled
+// The result tree: a tree view that reports key releases and mouse presses once it has handled
 // them itself, so that whoever listens sees the selection they brought about.
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace zwil {
 
-class ResultTreeWidget : public QTreeWidget {
+class ResultTreeView : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit ResultTreeWidget(QWidget* parent = nullptr);
+  explicit ResultTreeView(QWidget* parent = nullptr);
+
+  // The row of the current node when it is selected; -1 otherwise.
+  int SelectedRow() const;
 
  signals:
   // A key was released (repeats of a held key are not reported).
