@@ -608,11 +608,11 @@ void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
   const GridLayout layout = GridLayoutFor(ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(),
                                           mnuSetNumber->isChecked());
+  // The emptied grid shows no file: no row can be marked or acted on until files are listed
+  // again, and choosing a tree node lists its set anew.
   grid.BeginUpdate();
-  if (grid.RowCount() > 2) grid.ClearDataRows();
-  grid.SetRowCount(2);
+  session_.ClearShownRows();
   grid.SetColumns(layout.columns);
-  grid.SetRowRecord(1, zwil::ResultGridModel::kNoRecord);
   grid.EndUpdate();
   for (int col = 0; const int width : layout.widths)
     ui->lsSearchResult->setColumnWidth(col++, width);
@@ -626,10 +626,6 @@ void TMainForm::SetupResultGrid() {
   // the last column.
   last_column_pending_ = true;
   if (isVisible()) SetLastColumnWidth();
-  // The emptied grid shows no file: no row can be marked or acted on until files are listed
-  // again, and choosing a tree node lists its set anew.
-  session_.ClearShownRows();
-  ClearRowMarks();
   session_.ForgetShownNode();
 }
 
@@ -638,12 +634,12 @@ void TMainForm::SetLastColumnWidth() {
   // counting scroll bars, which the grid shows only when needed).
   // The path column is the last but for the set number column.
   QTableView* view = ui->lsSearchResult;
-  int path = grid_model_->ColCount() - 1;
+  int path = grid_model_->columnCount() - 1;
   last_column_pending_ = false;
   if (path < 0) return;
   if (mnuSetNumber->isChecked() && ui->mnuDetail->isChecked()) --path;
   int rest = view->width() - 2 * view->frameWidth();
-  for (int col = 0; col < grid_model_->ColCount(); ++col) {
+  for (int col = 0; col < grid_model_->columnCount(); ++col) {
     if (col != path) rest -= view->columnWidth(col);
   }
   view->setColumnWidth(path, std::max(rest, 0));
@@ -720,7 +716,7 @@ void TMainForm::RepaintResultGrid() {
 bool TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
   // Only the rows that show files are painted here; the toolkit paints the others.
   const std::int32_t shown = session_.ShownRowCount();
-  if (form_creating_ || shown == 0 || cell.row > shown) return false;
+  if (form_creating_ || cell.row >= shown) return false;
   QBrush brush = cell.brush;
   QColor pen = cell.pen;
   if (session_.IsRowMarked(cell.row)) {
@@ -740,7 +736,7 @@ bool TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasC
 }
 
 void TMainForm::lsSearchResultClick(const QModelIndex& cell) {
-  if (cell.isValid()) ToggleRowMark(cell.row() + 1);
+  if (cell.isValid()) ToggleRowMark(cell.row());
 }
 
 void* TMainForm::WindowHandle() {
@@ -749,7 +745,7 @@ void* TMainForm::WindowHandle() {
 
 void TMainForm::lsSearchResultDblClick(const QModelIndex& cell) {
   if (!cell.isValid()) return;
-  const RowFile file = GetRowFile(cell.row() + 1);
+  const RowFile file = GetRowFile(cell.row());
   if (file.name.isEmpty()) return;
   ZwilShellExecute(WindowHandle(), file.name.constData(), file.directory.constData(),
                    ZWIL_VERB_OPEN);
@@ -758,15 +754,15 @@ void TMainForm::lsSearchResultDblClick(const QModelIndex& cell) {
 void TMainForm::lsSearchResultMouseWheelDown() {
   // Not past the point where the last row shows whole.
   QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
-  const int top_row = bar->value() + 1;
+  const int top_row = bar->value();
   const int visible_rows = ui->lsSearchResult->viewport()->height() /
                            ui->lsSearchResult->verticalHeader()->defaultSectionSize();
-  if (top_row + visible_rows < grid_model_->RowCount()) bar->setValue(bar->value() + 1);
+  if (top_row + visible_rows < grid_model_->rowCount()) bar->setValue(top_row + 1);
 }
 
 void TMainForm::lsSearchResultMouseWheelUp() {
   QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
-  if (bar->value() + 1 > 1) bar->setValue(bar->value() - 1);
+  if (bar->value() > 0) bar->setValue(bar->value() - 1);
 }
 
 // ---- The tree view -------------------------------------------------------------------------

@@ -91,8 +91,8 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void SetupResultGrid() override;
   void ShowSearchResults() override;
   void UpdateResultCounts();
-  // The file of grid data row `row`, as the engine takes it: the name and the directory of the
-  // record the row shows; both empty for a row without a file.
+  // The file of grid row `row` (0 is the first data row), as the engine takes it: the name and
+  // the directory of the record the row shows; both empty for a row without a file.
   struct RowFile {
     QByteArray name;
     QByteArray directory;

@@ -19,7 +19,7 @@ void ResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                                                              : QPalette::Inactive;
   GridCanvasCell cell;
   cell.column = index.column();
-  cell.row = index.row() + 1;
+  cell.row = index.row();
   cell.rect = option.rect;
   cell.brush = option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base);
   cell.pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);

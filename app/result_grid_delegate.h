@@ -14,7 +14,7 @@ namespace zwil {
 // A data cell with the colours the toolkit would paint it in.
 struct GridCanvasCell {
   int column = 0;
-  int row = 0;   // as the grid counts rows: 1 is the first data row
+  int row = 0;   // 0 is the first data row
   QRect rect;    // the cell inside its grid lines
   QBrush brush;  // the background the toolkit gave the cell
   QColor pen;    // the colour of its text

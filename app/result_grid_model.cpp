@@ -1,7 +1,5 @@
 #include "result_grid_model.h"
 
-#include <algorithm>
-
 namespace zwil {
 namespace {
 
@@ -20,17 +18,14 @@ void ResultGridModel::SetColumns(std::vector<ResultColumn> columns) {
   if (!updating_) endResetModel();
 }
 
-void ResultGridModel::SetRowCount(int count) {
-  if (std::max(count, 1) == RowCount()) return;
-  if (!updating_) beginResetModel();
-  session_.Rows().SetRowCount(count);
-  if (!updating_) endResetModel();
+QString ResultGridModel::Title(int col) const {
+  if (col < 0 || col >= columnCount()) return {};
+  return columns_[static_cast<std::size_t>(col)].title;
 }
 
 QString ResultGridModel::Cell(int col, int row) const {
-  if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) return {};
+  if (col < 0 || col >= columnCount() || row < 0 || row >= rowCount()) return {};
   const ResultColumn& column = columns_[static_cast<std::size_t>(col)];
-  if (row == 0) return column.title;
   const std::int32_t record = session_.Rows().RowRecord(row);
   const ResultRecords& records = session_.Records();
   if (record < 0 || static_cast<std::size_t>(record) >= records.size()) return {};
@@ -50,32 +45,8 @@ QString ResultGridModel::Cell(int col, int row) const {
   return {};
 }
 
-std::int32_t ResultGridModel::RowRecord(int row) const {
-  return session_.Rows().RowRecord(row);
-}
-
 int ResultGridModel::RowBand(int row) const {
   return session_.Rows().Band(row, session_.Records());
-}
-
-void ResultGridModel::SetRowRecord(int row, std::int32_t record) {
-  if (row <= 0 || row >= RowCount()) return;
-  session_.Rows().SetRowRecord(row, record);
-  if (!updating_ && ColCount() > 0) {
-    emit dataChanged(index(row - 1, 0), index(row - 1, ColCount() - 1), {Qt::DisplayRole});
-  }
-}
-
-void ResultGridModel::ClearDataRows() {
-  if (!updating_) beginResetModel();
-  session_.Rows().ClearDataRows();
-  if (!updating_) endResetModel();
-}
-
-void ResultGridModel::ShowRecordRange(std::int32_t first, std::int32_t count) {
-  if (!updating_) beginResetModel();
-  session_.Rows().ShowRecordRange(first, count);
-  if (!updating_) endResetModel();
 }
 
 void ResultGridModel::BeginUpdate() {
@@ -91,21 +62,21 @@ void ResultGridModel::EndUpdate() {
 }
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : RowCount() - 1;
+  return parent.isValid() ? 0 : session_.Rows().RowCount();
 }
 
 int ResultGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : ColCount();
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return Cell(index.column(), index.row() + 1);
+  return Cell(index.column(), index.row());
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return Cell(section, 0);
+  return Title(section);
 }
 
 }  // namespace zwil

@@ -1,9 +1,8 @@
-// The result grid as a string grid: ColCount columns and RowCount rows, row 0 holding the column
-// titles (shown as the header) and rows 1 to RowCount - 1 the data rows. The rows are the
-// results session's (ShownRows): a data row names the result record it shows (or none, for an
-// empty row), and each of its cells is that record's field for the column, made into text when
-// it is asked for. So the grid keeps no copy of the records' texts, and moving a row moves one
-// number.
+// The result grid's table: its columns, and the rows of the results session (ShownRows), row 0
+// being the first data row; the column titles are the header's. A row names the result record
+// it shows (or none, for an empty row), and each of its cells is that record's field for the
+// column, made into text when it is asked for. So the grid keeps no copy of the records' texts,
+// and moving a row moves one number.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -33,40 +32,25 @@ class ResultGridModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // What an empty row shows.
-  static constexpr std::int32_t kNoRecord = ShownRows::kNoRecord;
-
   // The rows and records of `session`, which must outlive the model. A record index outside the
   // records shows empty cells.
   explicit ResultGridModel(ResultsSession& session, QObject* parent = nullptr);
 
-  int ColCount() const { return static_cast<int>(columns_.size()); }
-  int RowCount() const { return session_.Rows().RowCount(); }
-
-  // Lays the columns out anew; the data rows keep their records.
+  // Lays the columns out anew; the rows keep their records.
   void SetColumns(std::vector<ResultColumn> columns);
-  // Changing the row count keeps the rows that remain; new rows are empty. The title row always
-  // stays.
-  void SetRowCount(int count);
-
+  // The title of column `col`; empty outside the columns.
+  QString Title(int col) const;
   // The text of column `col` of row `row`; empty outside the grid.
   QString Cell(int col, int row) const;
 
-  // The record a data row shows: kNoRecord for an empty row, the title row and rows outside.
-  std::int32_t RowRecord(int row) const;
-  // Lets data row `row` show `record` (kNoRecord empties it); nothing happens outside the grid.
-  void SetRowRecord(int row, std::int32_t record);
-  // Empties every data row.
-  void ClearDataRows();
-  // RowCount becomes count + 1 and data row r shows record first + r - 1.
-  void ShowRecordRange(std::int32_t first, std::int32_t count);
-
-  // The set band (0 or 1) of data row `row`: consecutive sets alternate.
+  // What the painting of a row needs: whether it shows a file, its mark, and its set band
+  // (0 or 1; consecutive sets alternate).
+  std::int32_t ShownRowCount() const { return session_.ShownRowCount(); }
+  bool IsRowMarked(int row) const { return session_.IsRowMarked(row); }
   int RowBand(int row) const;
 
-  // Between these two calls SetRowRecord and SetRowCount notify no view; the end tells the views
-  // that everything may have changed. For changes to many rows at once, also those the session
-  // makes itself.
+  // Between these two calls the model notifies no view; the end tells the views that everything
+  // may have changed. For changes to many rows at once, also those the session makes itself.
   void BeginUpdate();
   void EndUpdate();
 

@@ -154,7 +154,7 @@ int main(int argc, char* argv[]) {
   const double shown_ms = MillisecondsSince(start);
   const long long heap_grown = HeapBytesInUse() - heap_before;
   std::printf("show %d rows in the list view: ShowSearchResults %.1f ms, until painted %.1f ms\n",
-              form.ResultGrid().RowCount() - 1, show_ms, shown_ms);
+              form.ResultGrid().rowCount(), show_ms, shown_ms);
   std::printf("  the heap grew by %lld KB while the grid took the rows (the records take %zu KB)\n",
               heap_grown / 1024, form.ResultRecords().MemoryBytes() / 1024);
   std::printf(
@@ -165,9 +165,9 @@ int main(int argc, char* argv[]) {
   // Marking: the rows of the real files, each mark followed by its paint.
   double slowest_mark_ms = 0;
   start = Clock::now();
-  for (int row = 1; row <= form.ShownRowCount(); row += stride) {
+  for (int row = 0; row < form.ShownRowCount(); row += stride) {
     const auto one = Clock::now();
-    grid->scrollTo(grid->model()->index(row - 1, 0));
+    grid->scrollTo(grid->model()->index(row, 0));
     form.ToggleRowMark(row);
     grid->viewport()->repaint();
     slowest_mark_ms = std::max(slowest_mark_ms, MillisecondsSince(one));

@@ -14,7 +14,7 @@ namespace zwil {
 std::vector<LastCopySet> ResultsSession::SetsLeftWithoutCopy() const {
   // Per set among the rows that show files: whether a row of it stays unmarked.
   std::map<std::uint32_t, std::pair<bool, int>> sets;  // set -> (a copy stays, first row)
-  for (int row = 1; row <= shown_row_count_; ++row) {
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
     const std::int32_t record = RowRecordIndex(row);
     if (record < 0 || records_.Name(static_cast<std::size_t>(record)).empty()) continue;
     const std::uint32_t set = records_.SetNumber(static_cast<std::size_t>(record));
@@ -31,13 +31,13 @@ std::vector<LastCopySet> ResultsSession::SetsLeftWithoutCopy() const {
 }
 
 void ResultsSession::UnmarkSets(const std::vector<LastCopySet>& sets) {
-  for (int row = 1; row <= shown_row_count_; ++row) {
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
     const std::int32_t record = RowRecordIndex(row);
     if (record < 0) continue;
     const std::uint32_t set = records_.SetNumber(static_cast<std::size_t>(record));
     if (std::any_of(sets.begin(), sets.end(),
                     [set](const LastCopySet& s) { return s.set_number == set; })) {
-      UnmarkRow(row);
+      rows_.SetMark(row, false);
     }
   }
 }
@@ -67,11 +67,11 @@ FileActionOutcome ResultsSession::RunFileAction(FileAction action, const std::st
   // The tree removes the records of the files that went once all rows are done, so that every
   // row keeps its record while the questions are open.
   std::vector<std::size_t> gone_records;
-  for (int row = 1; row <= shown_row_count_; ++row) {
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
     if (!IsRowMarked(row)) continue;
     const FileRef file = RowFile(row);
     if (file.name.empty()) {
-      if (list) UnmarkRow(row);
+      if (list) rows_.SetMark(row, false);
       continue;
     }
     bool gone = false;
@@ -91,7 +91,7 @@ FileActionOutcome ResultsSession::RunFileAction(FileAction action, const std::st
     }
     if (!TakesFileAway(action)) continue;
     if (gone && !list) gone_records.push_back(static_cast<std::size_t>(RowRecordIndex(row)));
-    if (!gone && list) UnmarkRow(row);
+    if (!gone && list) rows_.SetMark(row, false);
   }
 
   if (list) {
@@ -106,25 +106,12 @@ FileActionOutcome ResultsSession::RunFileAction(FileAction action, const std::st
 std::int32_t ResultsSession::CloseUpRows() {
   // The marked rows are dropped with their records, and the others move up in their order: the
   // loaded records stay the files listed, which is what a saved result holds.
-  const std::int32_t shown = shown_row_count_;
+  const std::int32_t shown = rows_.ShownCount();
   std::vector<std::size_t> gone_records;
-  int write = 1;
-  for (int row = 1; row <= shown; ++row) {
-    if (IsRowMarked(row)) {
-      if (const std::int32_t record = RowRecordIndex(row); record >= 0)
-        gone_records.push_back(static_cast<std::size_t>(record));
-      --shown_row_count_;
-      continue;
-    }
-    if (row != write) rows_.SetRowRecord(write, rows_.RowRecord(row));
-    ++write;
-  }
-  const int kept = write - 1;
-  rows_.SetRowCount(kept == 0 ? 2 : kept + 1);
-  if (kept == 0) rows_.SetRowRecord(1, ShownRows::kNoRecord);
-  ClearRowMarks();
+  for (const std::int32_t record : rows_.DropMarkedRows())
+    gone_records.push_back(static_cast<std::size_t>(record));
   RemoveRecords(std::move(gone_records));
-  return shown - kept;
+  return shown - rows_.ShownCount();
 }
 
 void ResultsSession::RemoveRecords(std::vector<std::size_t> records) {
@@ -136,7 +123,7 @@ void ResultsSession::RemoveRecords(std::vector<std::size_t> records) {
   result_count_ -= static_cast<std::int32_t>(records.size());
   // The rows keep showing their files: a row of a removed record is emptied, the others follow
   // their records as those close up.
-  for (int row = 1; row < rows_.RowCount(); ++row) {
+  for (int row = 0; row < rows_.RowCount(); ++row) {
     const std::int32_t record = rows_.RowRecord(row);
     if (record < 0) continue;
     const auto index = static_cast<std::size_t>(record);

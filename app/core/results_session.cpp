@@ -10,14 +10,14 @@ void ResultsSession::SetRecords(ResultRecords records) {
   tree_nodes_.KeepNames(records_);
   records_ = std::move(records);
   result_count_ = static_cast<std::int32_t>(records_.size());
-  row_marks_.assign(records_.size(), 0);
+  rows_.ClearMarks();
   rows_.InvalidateBands();
 }
 
 void ResultsSession::StartSearch() {
   result_count_ = 0;
   shown_node_index_ = -1;
-  row_marks_.clear();
+  rows_.ClearMarks();
 }
 
 bool ResultsSession::RemoveResultRecord(std::string_view name, std::string_view directory) {
@@ -32,14 +32,11 @@ bool ResultsSession::RemoveResultRecord(std::string_view name, std::string_view 
 }
 
 void ResultsSession::ClearShownRows() {
-  rows_.SetRowCount(2);
-  rows_.ClearDataRows();
-  shown_row_count_ = 0;
+  rows_.ShowNothing();
 }
 
 void ResultsSession::ShowAllRecords() {
   rows_.ShowRecordRange(0, result_count_);
-  shown_row_count_ = result_count_;
 }
 
 std::int32_t ResultsSession::RowRecordIndex(int row) const {
@@ -55,35 +52,19 @@ FileRef ResultsSession::RowFile(int row) const {
   return {std::string(records_.Name(index)), std::string(records_.Directory(index))};
 }
 
-bool ResultsSession::IsRowMarked(int row) const {
-  const auto index = static_cast<std::size_t>(row - 1);
-  return row >= 1 && index < row_marks_.size() && row_marks_[index] != 0;
-}
-
 bool ResultsSession::CanMark(int row) const {
   // Only a row that holds a file can be marked.
-  return row >= 1 && row <= result_count_ && row <= shown_row_count_ &&
-         static_cast<std::size_t>(row - 1) < row_marks_.size();
-}
-
-void ResultsSession::UnmarkRow(int row) {
-  const auto index = static_cast<std::size_t>(row - 1);
-  if (row >= 1 && index < row_marks_.size()) row_marks_[index] = 0;
+  return row >= 0 && row < result_count_ && row < rows_.ShownCount();
 }
 
 bool ResultsSession::ToggleRowMark(int row) {
   if (!CanMark(row)) return false;
-  auto& mark = row_marks_[static_cast<std::size_t>(row - 1)];
-  mark = mark != 0 ? 0 : 1;
+  rows_.SetMark(row, !rows_.IsMarked(row));
   return true;
 }
 
-void ResultsSession::ClearRowMarks() {
-  std::fill(row_marks_.begin(), row_marks_.end(), std::uint8_t{0});
-}
-
 void ResultsSession::InvertRowMarks() {
-  for (int row = 1; row <= shown_row_count_; ++row) {
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
     if (CanMark(row) && RowRecordIndex(row) >= 0) ToggleRowMark(row);
   }
 }
@@ -98,7 +79,7 @@ MarkingOutcome ResultsSession::MarkAllButOne(KeepRule rule, const FileTimeReader
     std::optional<FileTime> time;
   };
   std::vector<Row> rows;
-  for (int row = 1; row <= shown_row_count_; ++row) {
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
     const std::int32_t record = RowRecordIndex(row);
     if (!CanMark(row) || record < 0) continue;
     const auto index = static_cast<std::size_t>(record);
@@ -144,7 +125,7 @@ MarkingOutcome ResultsSession::MarkAllButOne(KeepRule rule, const FileTimeReader
       set.named = true;
     }
     const bool keep = set.undecided || set.kept == &row;
-    row_marks_[static_cast<std::size_t>(row.row - 1)] = keep ? 0 : 1;
+    rows_.SetMark(row.row, !keep);
   }
   return outcome;
 }
@@ -162,8 +143,6 @@ std::vector<std::int32_t> ResultsSession::TreeNodeRecords() const {
 }
 
 void ResultsSession::ShowSet(std::string_view key) {
-  ClearRowMarks();
-  shown_row_count_ = 0;
   std::int32_t first = 0;
   while (first < result_count_ &&
          !records_.FoldedNameEquals(static_cast<std::size_t>(first), key)) {
@@ -179,7 +158,6 @@ void ResultsSession::ShowSet(std::string_view key) {
     return;
   }
   rows_.ShowRecordRange(first, count);
-  shown_row_count_ = count;
 }
 
 bool ResultsSession::ChooseNode(std::int32_t index, std::string key) {

@@ -82,21 +82,23 @@ class ResultsSession {
   // showed it is emptied; the others go on showing their files.
   bool RemoveResultRecord(std::string_view name, std::string_view directory);
 
-  // ---- The grid's rows and their marks ----
+  // ---- The grid's rows and their marks, counted from 0 ----
   ShownRows& Rows() { return rows_; }
   const ShownRows& Rows() const { return rows_; }
-  std::int32_t ShownRowCount() const { return shown_row_count_; }
-  const std::vector<std::uint8_t>& RowMarks() const { return row_marks_; }
+  // Rows 0 to ShownRowCount() - 1 show files.
+  std::int32_t ShownRowCount() const { return rows_.ShownCount(); }
+  // One entry per row: 1 for a marked row.
+  const std::vector<std::uint8_t>& RowMarks() const { return rows_.Marks(); }
   // The grid emptied: no row shows a file.
   void ClearShownRows();
   // The list view: every loaded record, one row each.
   void ShowAllRecords();
-  // The file of data row `row`; empty texts for a row without a file.
+  // The file of row `row`; empty texts for a row without a file.
   FileRef RowFile(int row) const;
-  bool IsRowMarked(int row) const;
+  bool IsRowMarked(int row) const { return rows_.IsMarked(row); }
   // Flips the mark of a row that shows a file; false when nothing changed.
   bool ToggleRowMark(int row);
-  void ClearRowMarks();
+  void ClearRowMarks() { rows_.ClearMarks(); }
   void InvertRowMarks();
   // Marks every file of each set among the rows except the one `rule` keeps. Newest and Oldest
   // judge by the times `read_time` gives for the listed files now, not by the times the search
@@ -133,7 +135,6 @@ class ResultsSession {
 
  private:
   bool CanMark(int row) const;
-  void UnmarkRow(int row);
   void UnmarkSets(const std::vector<LastCopySet>& sets);
   std::int32_t CloseUpRows();
   void RemoveRecords(std::vector<std::size_t> records);
@@ -141,9 +142,7 @@ class ResultsSession {
 
   ResultRecords records_;
   std::int32_t result_count_ = 0;
-  std::vector<std::uint8_t> row_marks_;
   ShownRows rows_;
-  std::int32_t shown_row_count_ = 0;
   std::string selected_set_key_;
   std::int32_t shown_node_index_ = -1;
   TreeNodes tree_nodes_;

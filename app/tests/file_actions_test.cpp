@@ -50,7 +50,7 @@ class FileActionsTest : public QObject {
   // The file of each grid row, as "<directory under the root>/<name>".
   QStringList RowFiles() const {
     QStringList files;
-    for (int row = 1; row <= window_->Form().ShownRowCount(); ++row) {
+    for (int row = 0; row < window_->Form().ShownRowCount(); ++row) {
       const auto file = window_->Form().GetRowFile(row);
       files << QString::fromLocal8Bit(file.directory.mid(Root().size()) + '/' + file.name);
     }
@@ -107,7 +107,7 @@ class FileActionsTest : public QObject {
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("6"));
     const QStringList before = RowFiles();
     QCOMPARE(before.size(), 5);
-    Mark({2, 4});
+    Mark({1, 3});
     window_->messages.answers = {kYes, kNo};
     window_->Choose("mnuDelete");
 
@@ -115,7 +115,7 @@ class FileActionsTest : public QObject {
     QVERIFY(!QFile::exists(Root() + before[1]));
     QVERIFY(QFile::exists(Root() + before[3]));
     QCOMPARE(RowFiles(), QStringList({before[0], before[2], before[3], before[4]}));
-    QCOMPARE(window_->Form().ResultGrid().RowCount(), 5);
+    QCOMPARE(window_->Form().ResultGrid().rowCount(), 4);
     QCOMPARE(window_->Form().ResultCount(), 4);
     QVERIFY(window_->MarkedRows().isEmpty());
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("5"));
@@ -130,11 +130,11 @@ class FileActionsTest : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QList<int>>("marked");
     QTest::addColumn<int>("deleted");  // how many of the marked files go
-    QTest::newRow("list, yes to all") << false << kYesToAll << QList<int>{1, 3, 4} << 3;
-    QTest::newRow("list, cancel") << false << kCancel << QList<int>{1, 3, 4} << 0;
+    QTest::newRow("list, yes to all") << false << kYesToAll << QList<int>{0, 2, 3} << 3;
+    QTest::newRow("list, cancel") << false << kCancel << QList<int>{0, 2, 3} << 0;
     QTest::newRow("tree, yes to all, whole set")
-        << true << kYesToAll << QList<int>{1, 2, 3, 4} << 4;
-    QTest::newRow("tree, cancel") << true << kCancel << QList<int>{2, 4} << 0;
+        << true << kYesToAll << QList<int>{0, 1, 2, 3} << 4;
+    QTest::newRow("tree, cancel") << true << kCancel << QList<int>{1, 3} << 0;
   }
 
   void deletingWithYesToAllOrCancelFirst() {
@@ -159,12 +159,12 @@ class FileActionsTest : public QObject {
     }
 
     // One question, about the first marked file.
-    QCOMPARE(Questions(), QStringList({DeleteQuestion(before[marked[0] - 1])}));
+    QCOMPARE(Questions(), QStringList({DeleteQuestion(before[marked[0]])}));
     QStringList remaining = before;
     for (int row : marked) {
       const bool gone = deleted > 0;
-      QCOMPARE(QFile::exists(Root() + before[row - 1]), !gone);
-      if (gone) remaining.removeOne(before[row - 1]);
+      QCOMPARE(QFile::exists(Root() + before[row]), !gone);
+      if (gone) remaining.removeOne(before[row]);
     }
     QCOMPARE(RowFiles(), remaining);
     QVERIFY(window_->MarkedRows().isEmpty());
@@ -174,8 +174,8 @@ class FileActionsTest : public QObject {
     QCOMPARE(Label("lblNumberOfFiles"), QString::number(tree ? 5 : 5 - deleted));
     if (tree) {
       QCOMPARE(window_->Nodes(), QStringList({"y.txt"}));
-      QCOMPARE(window_->Form().ResultGrid().RowCount(),
-               static_cast<int>(std::max<qsizetype>(remaining.size(), 1)) + 1);
+      QCOMPARE(window_->Form().ResultGrid().rowCount(),
+               static_cast<int>(std::max<qsizetype>(remaining.size(), 1)));
     }
   }
 
@@ -190,7 +190,7 @@ class FileActionsTest : public QObject {
     MakeSet("z.txt", 3);
     SearchAndList(tree, "z.txt");
     const QStringList before = RowFiles();
-    Mark({1, 2});
+    Mark({0, 1});
     // The file of the first row disappears behind the program's back.
     QVERIFY(QFile::remove(Root() + before[0]));
     window_->messages.answer = kYesToAll;
@@ -221,7 +221,7 @@ class FileActionsTest : public QObject {
     const QStringList before = RowFiles();
     const QString target = files_->path() + "/target";
     QVERIFY(QDir().mkpath(target));
-    Mark({1, 3});
+    Mark({0, 2});
 
     // The two marked files share their name: the first lands in the target, the second finds
     // the name taken there and stays where it is.
@@ -245,10 +245,10 @@ class FileActionsTest : public QObject {
       QCOMPARE(window_->Form().ResultCount(), 3);
     }
     // The list keeps the marks of a copy; the tree lists its set afresh.
-    QCOMPARE(window_->MarkedRows(), !move && !tree ? QList<int>({1, 3}) : QList<int>());
+    QCOMPARE(window_->MarkedRows(), !move && !tree ? QList<int>({0, 2}) : QList<int>());
 
     // The next copy or move starts where this one went; cancelling it does nothing.
-    window_->ClickRow(2);
+    window_->ClickRow(1);
     const QList<int> marks = window_->MarkedRows();
     const QStringList rows = RowFiles();
     window_->chooser.answers = {QString()};
@@ -288,16 +288,16 @@ class FileActionsTest : public QObject {
     MakeSet("Photo.JPG", 3);
     SearchAndList(tree, "photo.jpg");
     const QStringList files = RowFiles();
-    Mark({1, 3});
+    Mark({0, 2});
     QStringList expected;
     for (const auto& [item, helper] :
          {std::pair{"mnuOpen", "xdg-open "}, std::pair{"mnuPrint", "lp "},
           std::pair{"mnuEdit", "xdg-open "}}) {
       window_->Choose(item);
-      for (int row : {1, 3}) expected << helper + Root() + files[row - 1];
+      for (int row : {0, 2}) expected << helper + Root() + files[row];
       // The list keeps the marks; the tree lists the set afresh, without them.
-      QCOMPARE(window_->MarkedRows(), tree ? QList<int>() : QList<int>({1, 3}));
-      if (tree) Mark({1, 3});
+      QCOMPARE(window_->MarkedRows(), tree ? QList<int>() : QList<int>({0, 2}));
+      if (tree) Mark({0, 2});
     }
     expected.sort();
     QTRY_COMPARE(helpers.Calls(), expected);

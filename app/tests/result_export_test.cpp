@@ -47,7 +47,7 @@ class ResultExportTest : public QObject {
   // The directories of the grid's rows.
   QStringList RowDirectories() const {
     QStringList directories;
-    for (int row = 1; row <= window_->Form().ShownRowCount(); ++row)
+    for (int row = 0; row < window_->Form().ShownRowCount(); ++row)
       directories << QString::fromLocal8Bit(window_->Form().GetRowFile(row).directory);
     return directories;
   }
@@ -190,9 +190,9 @@ class ResultExportTest : public QObject {
     QCOMPARE(expected.size(), 5);
     if (tree) window_->PressNode("x.txt");
     // The second x.txt goes; the third stays listed after it.
-    const QString gone = QString::fromLocal8Bit(window_->Form().GetRowFile(2).directory);
+    const QString gone = QString::fromLocal8Bit(window_->Form().GetRowFile(1).directory);
     expected.removeAt(1);
-    window_->ClickRow(2);
+    window_->ClickRow(1);
     window_->chooser.answers = {target};
     window_->messages.answers = {6};  // yes
     window_->Choose(action.constData());
@@ -201,7 +201,7 @@ class ResultExportTest : public QObject {
     QCOMPARE(window_->Form().ResultCount(), 4);
     if (!tree) {
       QStringList listed;
-      for (int row = 1; row <= window_->Form().ShownRowCount(); ++row) {
+      for (int row = 0; row < window_->Form().ShownRowCount(); ++row) {
         const auto file = window_->Form().GetRowFile(row);
         listed << QString::fromLocal8Bit(file.name + "," + file.directory.mid(Root().size()));
       }

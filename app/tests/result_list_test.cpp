@@ -73,7 +73,7 @@ class ResultListTest : public QObject {
     QTableView* grid = window_->Grid();
     const QImage image = grid->viewport()->grab().toImage();
     // The bottom-right corner of the cell: the text starts at the top-left.
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, column));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
     return image.pixelColor(cell.right() - 2, cell.bottom() - 1);
   }
 
@@ -156,7 +156,7 @@ class ResultListTest : public QObject {
     for (QString& row : shown) row.replace(time, "T");
     QCOMPARE(Sorted(shown), rows);
     QCOMPARE(window_->Form().ShownRowCount(), rows.size());
-    QCOMPARE(window_->Form().ResultGrid().RowCount(), rows.size() + 1);
+    QCOMPARE(window_->Form().ResultGrid().rowCount(), rows.size());
   }
 
   void aFieldWithoutAZeroByteShowsAllItsBytes() {
@@ -165,10 +165,10 @@ class ResultListTest : public QObject {
     const QByteArray directory(sizeof DuplicatedFileInfo::Directory, 'd');
     window_->Form().SetResultRecords({SyntheticRecord(name, directory), SyntheticRecord("x", "/")});
     window_->Form().ShowSearchResults();
-    QCOMPARE(window_->Form().ResultGrid().Cell(0, 1), QString(name));
-    QCOMPARE(window_->Form().ResultGrid().Cell(1, 1), QString(directory));
-    QCOMPARE(window_->Form().GetRowFile(1).name, name);
-    QCOMPARE(window_->Form().ResultGrid().Cell(0, 2), QStringLiteral("x"));
+    QCOMPARE(window_->Form().ResultGrid().Cell(0, 0), QString(name));
+    QCOMPARE(window_->Form().ResultGrid().Cell(1, 0), QString(directory));
+    QCOMPARE(window_->Form().GetRowFile(0).name, name);
+    QCOMPARE(window_->Form().ResultGrid().Cell(0, 1), QStringLiteral("x"));
   }
 
   void clicksMarkRowsThatArePaintedInTheMarkColour() {
@@ -176,30 +176,30 @@ class ResultListTest : public QObject {
     window_->SetView(false, true);
     window_->Search(root);
     QCOMPARE(window_->Form().ResultCount(), 5);
-    window_->ClickRow(2);
+    window_->ClickRow(1);
+    window_->ClickRow(3);
     window_->ClickRow(4);
-    window_->ClickRow(5);
-    window_->ClickRow(5);
-    QCOMPARE(window_->MarkedRows(), QList<int>({2, 4}));
+    window_->ClickRow(4);
+    QCOMPARE(window_->MarkedRows(), QList<int>({1, 3}));
     for (int col = 0; col < 4; ++col) {
-      QCOMPARE(PixelOfCell(col, 2), kMarkColor);
-      QCOMPARE(PixelOfCell(col, 4), kMarkColor);
-      QVERIFY(PixelOfCell(col, 1) != kMarkColor);
-      QVERIFY(PixelOfCell(col, 5) != kMarkColor);
+      QCOMPARE(PixelOfCell(col, 1), kMarkColor);
+      QCOMPARE(PixelOfCell(col, 3), kMarkColor);
+      QVERIFY(PixelOfCell(col, 0) != kMarkColor);
+      QVERIFY(PixelOfCell(col, 4) != kMarkColor);
     }
     // A click on the title row or below the last row marks nothing.
     QTableView* grid = window_->Grid();
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       QPoint(10, grid->viewport()->height() - 3));
-    QCOMPARE(window_->MarkedRows(), QList<int>({2, 4}));
+    QCOMPARE(window_->MarkedRows(), QList<int>({1, 3}));
 
     // Choosing the detailed form again empties the grid and drops the marks.
     window_->SetView(false, false);
     QCOMPARE(window_->Rows(root), QStringList({" | "}));
     QCOMPARE(window_->Form().ResultCount(), 5);
     QVERIFY(window_->MarkedRows().isEmpty());
-    window_->ClickRow(1);
+    window_->ClickRow(0);
     QVERIFY(window_->MarkedRows().isEmpty());
   }
 
@@ -208,9 +208,9 @@ class ResultListTest : public QObject {
     const QString root = files_.path() + "/unique";
     WriteTestFile(root + "/x.txt", "x");
     window_->Search(root);
-    QCOMPARE(window_->Form().ResultGrid().RowCount(), 2);
-    window_->ClickRow(1);
-    window_->DoubleClickRow(1);
+    QCOMPARE(window_->Form().ResultGrid().rowCount(), 1);
+    window_->ClickRow(0);
+    window_->DoubleClickRow(0);
     QVERIFY(window_->MarkedRows().isEmpty());
     QTest::qWait(200);
     QCOMPARE(helpers.Calls(), QStringList());
@@ -229,14 +229,14 @@ class ResultListTest : public QObject {
     window_->SetView(tree, false);
     window_->Search(root);
     if (tree) window_->PressNode("data.txt");
-    const auto file = window_->Form().GetRowFile(2);
-    window_->DoubleClickRow(2);
+    const auto file = window_->Form().GetRowFile(1);
+    window_->DoubleClickRow(1);
     // The files keep their own names in the tree view as well.
     const QString path = QString::fromLocal8Bit(file.directory + '/' + file.name);
     QVERIFY(QFile::exists(path));
     QTRY_COMPARE(helpers.Calls(), QStringList({"xdg-open " + path}));
     // The first click of the two marked the row.
-    QCOMPARE(window_->MarkedRows(), QList<int>({2}));
+    QCOMPARE(window_->MarkedRows(), QList<int>({1}));
   }
 
   void theWheelScrollsOneRowAStepAndKeepsTheCurrentRow() {

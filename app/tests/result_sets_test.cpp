@@ -50,14 +50,14 @@ class ResultSetsTest : public QObject {
   QColor PixelOfCell(int column, int row) const {
     QTableView* grid = window_->Grid();
     const QImage image = grid->viewport()->grab().toImage();
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, column));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
     return image.pixelColor(cell.right() - 2, cell.bottom() - 1);
   }
 
   // The files of the grid's rows, as "<directory under the root>/<name>".
   QStringList RowFiles() const {
     QStringList files;
-    for (int row = 1; row <= window_->Form().ShownRowCount(); ++row) {
+    for (int row = 0; row < window_->Form().ShownRowCount(); ++row) {
       const auto file = window_->Form().GetRowFile(row);
       files << QString::fromLocal8Bit(file.directory.mid(Root().size()) + '/' + file.name);
     }
@@ -114,9 +114,9 @@ class ResultSetsTest : public QObject {
     QCOMPARE(window_->Form().ShownRowCount(), 4);
     QCOMPARE(window_->Titles().last(), Utf8("セット"));
     const zwil::ResultGridModel& grid = window_->Form().ResultGrid();
-    const int set_column = grid.ColCount() - 1;
+    const int set_column = grid.columnCount() - 1;
     QStringList sets;
-    for (int row = 1; row <= 4; ++row) sets << grid.Cell(set_column, row);
+    for (int row = 0; row < 4; ++row) sets << grid.Cell(set_column, row);
     QCOMPARE(sets, QStringList({"1", "1", "2", "2"}));
     // Each set holds the files of one contents.
     QStringList contents;
@@ -128,15 +128,15 @@ class ResultSetsTest : public QObject {
     // marks'.
     window_->Grid()->clearSelection();
     QCoreApplication::processEvents();
-    const QColor first = PixelOfCell(0, 1);
-    const QColor second = PixelOfCell(0, 3);
-    QCOMPARE(PixelOfCell(0, 2), first);
-    QCOMPARE(PixelOfCell(0, 4), second);
+    const QColor first = PixelOfCell(0, 0);
+    const QColor second = PixelOfCell(0, 2);
+    QCOMPARE(PixelOfCell(0, 1), first);
+    QCOMPARE(PixelOfCell(0, 3), second);
     QVERIFY(first != second);
     QVERIFY(first != kMarkColor && second != kMarkColor);
     // The path column still takes what the others leave.
     int total = 0;
-    for (int col = 0; col < grid.ColCount(); ++col) total += window_->Grid()->columnWidth(col);
+    for (int col = 0; col < grid.columnCount(); ++col) total += window_->Grid()->columnWidth(col);
     QCOMPARE(total, window_->Grid()->viewport()->width());
   }
 
@@ -156,7 +156,7 @@ class ResultSetsTest : public QObject {
     if (tree) window_->PressNode("y.txt");
     const QStringList before = RowFiles();
     // Both files of y.txt.
-    const QList<int> y_rows = tree ? QList<int>{1, 2} : QList<int>{4, 5};
+    const QList<int> y_rows = tree ? QList<int>{0, 1} : QList<int>{3, 4};
     Mark(y_rows);
     ClearLogCalls();
 
@@ -181,7 +181,7 @@ class ResultSetsTest : public QObject {
 
     if (tree) return;
     // Skip: y.txt stays, unmarked; the marked x.txt goes after its own question.
-    window_->ClickRow(1);
+    window_->ClickRow(0);
     window_->messages.shown.clear();
     window_->messages.answers = {kNo, kYes};
     window_->Choose("mnuDelete");
@@ -207,7 +207,7 @@ class ResultSetsTest : public QObject {
     window_->SetView(false, false);
     window_->Search(Root());
     const QStringList before = RowFiles();
-    Mark({1, 4, 5});  // one x.txt, both y.txt
+    Mark({0, 3, 4});  // one x.txt, both y.txt
     const QString target = files_->path() + "/target";
     QVERIFY(QDir().mkpath(target));
     window_->chooser.answers = {target};
@@ -233,7 +233,7 @@ class ResultSetsTest : public QObject {
     MakeXAndY();
     window_->SetView(false, false);
     window_->Search(Root());
-    Mark({4, 5});
+    Mark({3, 4});
     const QString target = files_->path() + "/target";
     QVERIFY(QDir().mkpath(target));
     window_->chooser.answers = {target};
@@ -299,8 +299,8 @@ class ResultSetsTest : public QObject {
     }
     window_->Choose(item.constData());
     QStringList unmarked;
-    for (int row = 1; row <= 5; ++row) {
-      if (!window_->MarkedRows().contains(row)) unmarked << files[row - 1];
+    for (int row = 0; row < 5; ++row) {
+      if (!window_->MarkedRows().contains(row)) unmarked << files[row];
     }
     QCOMPARE(unmarked, expected);
     QVERIFY(window_->messages.shown.empty());
@@ -317,7 +317,7 @@ class ResultSetsTest : public QObject {
     QVERIFY(QFile::remove(Root() + files[1]));  // an x.txt
     QVERIFY(QFile::remove(Root() + files[4]));
     QVERIFY(QFile::link(Root() + files[3], Root() + files[4]));  // a y.txt
-    for (int row = 1; row <= 5; ++row) window_->ClickRow(row);
+    for (int row = 0; row < 5; ++row) window_->ClickRow(row);
     ClearLogCalls();
     window_->Choose("mnuMarkKeepOldest");
 
@@ -360,8 +360,8 @@ class ResultSetsTest : public QObject {
     QCOMPARE(files.size(), 5);
     window_->Choose("mnuMarkKeepNewest");
     QStringList unmarked;
-    for (int row = 1; row <= 5; ++row) {
-      if (!window_->MarkedRows().contains(row)) unmarked << files[row - 1];
+    for (int row = 0; row < 5; ++row) {
+      if (!window_->MarkedRows().contains(row)) unmarked << files[row];
     }
     QCOMPARE(unmarked, QStringList({"/x2/x.txt", "/y1/y.txt"}));
     QCOMPARE(PixelOfCell(0, window_->MarkedRows().first()), kMarkColor);

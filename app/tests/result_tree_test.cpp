@@ -63,7 +63,7 @@ class ResultTreeTest : public QObject {
     QCOMPARE(Sorted(window_->Rows(root)), QStringList({"/1", "/2", "/3"}));
     // The rows stand for the files under their own names.
     QStringList files;
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 0; row < 3; ++row) {
       const auto file = window_->Form().GetRowFile(row);
       files << QString::fromLocal8Bit(file.directory.mid(root.size()) + '/' + file.name);
     }
@@ -83,7 +83,7 @@ class ResultTreeTest : public QObject {
     QCOMPARE(window_->Nodes(), QStringList({"a.bin"}));
     window_->PressNode("a.bin");
     QStringList sizes;
-    for (int row = 1; row < window_->Form().ResultGrid().RowCount(); ++row) {
+    for (int row = 0; row < window_->Form().ResultGrid().rowCount(); ++row) {
       sizes << window_->Form().ResultGrid().Cell(0, row);
     }
     QCOMPARE(sizes, QStringList({"10 bytes", "10 bytes", "20 bytes", "20 bytes"}));
@@ -100,10 +100,10 @@ class ResultTreeTest : public QObject {
 
     // Up on the first node leaves the listed set and its marks alone, and so does a press on
     // the node that is listed.
-    window_->ClickRow(2);
+    window_->ClickRow(1);
     Key(Qt::Key_Up);
     window_->PressNode("a.txt");
-    QCOMPARE(window_->MarkedRows(), QList<int>({2}));
+    QCOMPARE(window_->MarkedRows(), QList<int>({1}));
     QCOMPARE(window_->Form().ShownNodeIndex(), 0);
 
     Key(Qt::Key_Down);
@@ -128,7 +128,7 @@ class ResultTreeTest : public QObject {
     const QString root = MakeThreeSets();
     window_->Search(root);
     window_->PressNode("b.txt");
-    window_->ClickRow(1);
+    window_->ClickRow(0);
 
     window_->SetView(false, false);
     QVERIFY(window_->Find<QWidget>("spTreePanel")->isHidden());

@@ -83,9 +83,9 @@ void ResultWindow::Search(const QString& root, const char* criterion) {
 QStringList ResultWindow::Rows(const QString& root) const {
   const ResultGridModel& grid = form_->ResultGrid();
   QStringList rows;
-  for (int row = 1; row < grid.RowCount(); ++row) {
+  for (int row = 0; row < grid.rowCount(); ++row) {
     QStringList cells;
-    for (int col = 0; col < grid.ColCount(); ++col) {
+    for (int col = 0; col < grid.columnCount(); ++col) {
       QString cell = grid.Cell(col, row);
       if (!root.isEmpty() && cell.startsWith(root)) cell = cell.mid(root.size());
       cells << cell;
@@ -98,7 +98,7 @@ QStringList ResultWindow::Rows(const QString& root) const {
 QStringList ResultWindow::Titles() const {
   const ResultGridModel& grid = form_->ResultGrid();
   QStringList titles;
-  for (int col = 0; col < grid.ColCount(); ++col) titles << grid.Cell(col, 0);
+  for (int col = 0; col < grid.columnCount(); ++col) titles << grid.Title(col);
   return titles;
 }
 
@@ -113,21 +113,21 @@ QList<int> ResultWindow::MarkedRows() const {
   QList<int> rows;
   const auto& marks = form_->RowMarks();
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (marks[i] != 0) rows << static_cast<int>(i) + 1;
+    if (marks[i] != 0) rows << static_cast<int>(i);
   }
   return rows;
 }
 
 void ResultWindow::ClickRow(int row) {
   QTableView* grid = Grid();
-  const QModelIndex cell = grid->model()->index(row - 1, 0);
+  const QModelIndex cell = grid->model()->index(row, 0);
   grid->scrollTo(cell);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
 }
 
 void ResultWindow::DoubleClickRow(int row) {
   QTableView* grid = Grid();
-  const QModelIndex cell = grid->model()->index(row - 1, 0);
+  const QModelIndex cell = grid->model()->index(row, 0);
   grid->scrollTo(cell);
   // What the window system sends: a press and a release, then the second press as a double
   // click, and its release.

@@ -60,7 +60,7 @@ class ResultWindow {
   // Numbers of the marked rows.
   QList<int> MarkedRows() const;
 
-  // A left click on the first cell of grid row `row` (1 is the first data row).
+  // A left click on the first cell of grid row `row` (0 is the first data row).
   void ClickRow(int row);
   void DoubleClickRow(int row);
   // A mouse press on the node with this text.

@@ -91,7 +91,7 @@ class SearchEdgesTest : public SearchWindowTest {
     ZwilCreateObj();
     QCOMPARE(statuses_, kStatusTexts);
     QCOMPARE(form_->ResultCount(), 0);
-    QCOMPARE(form_->ResultGrid().RowCount(), 2);
+    QCOMPARE(form_->ResultGrid().rowCount(), 1);
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("0"));
     QCOMPARE(Label("lblNumberOfDuplicatedFiles"), QStringLiteral("0"));
     QVERIFY(messages_.shown.empty());

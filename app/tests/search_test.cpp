@@ -131,10 +131,10 @@ class SearchTest : public SearchWindowTest {
 
     // The grid lists the records in their order.
     const zwil::ResultGridModel& grid = form_->ResultGrid();
-    QCOMPARE(grid.RowCount(), duplicates + 1);
+    QCOMPARE(grid.rowCount(), duplicates);
     QCOMPARE(form_->ShownRowCount(), duplicates);
-    for (int row = 1; row <= duplicates; ++row) {
-      const DuplicatedFileInfo& record = form_->ResultRecords()[row - 1];
+    for (int row = 0; row < duplicates; ++row) {
+      const DuplicatedFileInfo& record = form_->ResultRecords()[row];
       QCOMPARE(grid.Cell(0, row), zwil::FieldText(record.FileName));
       QCOMPARE(grid.Cell(detailed ? 3 : 1, row), zwil::FieldText(record.Directory));
       if (detailed) {
@@ -153,8 +153,8 @@ class SearchTest : public SearchWindowTest {
     Find<QPushButton>("btnExecute")->click();
     QCOMPARE(form_->ResultCount(), 0);
     QVERIFY(form_->ResultRecords().empty());
-    QCOMPARE(form_->ResultGrid().RowCount(), 2);
-    QCOMPARE(form_->ResultGrid().Cell(0, 1), QString());
+    QCOMPARE(form_->ResultGrid().rowCount(), 1);
+    QCOMPARE(form_->ResultGrid().Cell(0, 0), QString());
     QCOMPARE(form_->ShownRowCount(), 0);
     QCOMPARE(Label("lblNumberOfFiles"), QStringLiteral("2"));
     QCOMPARE(Label("lblNumberOfDuplicatedFiles"), QStringLiteral("0"));

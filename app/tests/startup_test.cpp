@@ -179,10 +179,10 @@ class StartupTest : public QObject {
     QVERIFY(!Find<QAction>(form, "mnuTreeView")->isChecked());
     QVERIFY(Find<QGroupBox>(form, "spTreePanel")->isHidden());
     const zwil::ResultGridModel& grid = form.ResultGrid();
-    QCOMPARE(grid.ColCount(), 2);
-    QCOMPARE(grid.RowCount(), 2);
-    QCOMPARE(grid.Cell(0, 0), Utf8("ファイル名"));
-    QCOMPARE(grid.Cell(1, 0), Utf8("パス"));
+    QCOMPARE(grid.columnCount(), 2);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.Title(0), Utf8("ファイル名"));
+    QCOMPARE(grid.Title(1), Utf8("パス"));
     QCOMPARE(form.LogHandle(), 0u);
     QVERIFY(LogInitCalls().empty());
     // The form made the engine; its end destroys it.

@@ -48,7 +48,7 @@ void TimeColumnWidthTest::showsEveryTimeWholeInTheGridsCells() {
         if (cell.column == 0) {
           canvas.setFont(cell.font);
           spare[cell.row] =
-              cell.rect.width() - canvas.fontMetrics().horizontalAdvance(times[cell.row - 1]);
+              cell.rect.width() - canvas.fontMetrics().horizontalAdvance(times[cell.row]);
         }
         return false;
       },
@@ -57,7 +57,7 @@ void TimeColumnWidthTest::showsEveryTimeWholeInTheGridsCells() {
   QVERIFY(QTest::qWaitForWindowExposed(&grid));
   grid.viewport()->repaint();
   QCOMPARE(spare.size(), std::size_t(times.size()));
-  for (const auto& [row, room] : spare) QVERIFY2(room >= 0, qPrintable(times[row - 1]));
+  for (const auto& [row, room] : spare) QVERIFY2(room >= 0, qPrintable(times[row]));
 }
 
 void TimeColumnWidthTest::neverGoesBelowTheDesignWidth() {

@@ -35,18 +35,18 @@ class TrashActionTest : public QObject {
     window.Search(root);
     if (tree) window.PressNode("t.txt");
     QStringList rows;
-    for (int row = 1; row <= 4; ++row) {
+    for (int row = 0; row < 4; ++row) {
       const auto file = window.Form().GetRowFile(row);
       rows << QString::fromLocal8Bit(file.directory + "/" + file.name);
     }
-    // The trash takes the file of row 2; the file of row 4 cannot go.
+    // The trash takes the file of row 1; the file of row 3 cannot go.
     QStringList trashed;
     window.Form().SetTrashOperation([&](const zwil::FileRef& file) {
       trashed << QString::fromStdString(file.directory + "/" + file.name);
       return trashed.last() != rows[3];
     });
-    for (int row : {2, 3, 4}) window.ClickRow(row);
-    const auto first = window.Form().GetRowFile(2);
+    for (int row : {1, 2, 3}) window.ClickRow(row);
+    const auto first = window.Form().GetRowFile(1);
     window.messages.answers = {6, 7, 10};  // yes, no, yes to all
     window.Form().mnuTrashClick();
 
@@ -72,13 +72,13 @@ class TrashActionTest : public QObject {
     window.Search(root);
     QCOMPARE(window.Form().ShownRowCount(), 3);
     QStringList paths;
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 0; row < 3; ++row) {
       const auto file = window.Form().GetRowFile(row);
       paths << QString::fromLocal8Bit(file.directory + "/" + file.name);
     }
     QByteArrayList contents = {ReadTestFile(paths[0]), ReadTestFile(paths[1])};
     std::sort(contents.begin(), contents.end());
-    for (int row : {1, 2}) window.ClickRow(row);
+    for (int row : {0, 1}) window.ClickRow(row);
     window.messages.answers = {6, 6};  // yes, yes
     window.Choose("mnuTrash");
 
@@ -94,7 +94,7 @@ class TrashActionTest : public QObject {
     QCOMPARE(in_trash, contents);
     QCOMPARE(window.Form().ResultCount(), 1);
     QCOMPARE(window.Form().ShownRowCount(), 1);
-    const auto stays = window.Form().GetRowFile(1);
+    const auto stays = window.Form().GetRowFile(0);
     QCOMPARE(QString::fromLocal8Bit(stays.directory + "/" + stays.name), paths[2]);
   }
 };

@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
   form.findChild<QPushButton*>(QStringLiteral("btnAddDirecroty"))->click();
   form.findChild<QPushButton*>(QStringLiteral("btnExecute"))->click();
   if (marked) {
-    for (int row : {2, 5, 6}) form.ToggleRowMark(row);
+    for (int row : {1, 4, 5}) form.ToggleRowMark(row);
   }
   if (tree) {
     // The set with the most files, the second of its rows marked.
@@ -148,7 +148,7 @@ int main(int argc, char* argv[]) {
                                       QStringLiteral("議事録.docx"), 1, Qt::MatchExactly);
       nodes->setCurrentIndex(found.isEmpty() ? model->index(0, 0) : found.first());
       form.ShowTreeSelection();
-      form.ToggleRowMark(2);
+      form.ToggleRowMark(1);
     }
   }
   QApplication::processEvents();
@@ -157,7 +157,7 @@ int main(int argc, char* argv[]) {
   if (guard) {
     // Every file of one set marked, then the delete: the picture is taken while the question
     // is open, which then closes with Cancel, so that nothing is deleted.
-    for (int row = 1; row <= form.ShownRowCount(); ++row) {
+    for (int row = 0; row < form.ShownRowCount(); ++row) {
       if (QString::fromLocal8Bit(form.GetRowFile(row).name) == QStringLiteral("議事録.docx"))
         form.ToggleRowMark(row);
     }

@@ -78,7 +78,7 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
   const std::vector<DeleteCase> cases = {
       {"list: yes, then no",
        ResultView::List,
-       {2, 4},
+       {1, 3},
        {kAnswerYes, kAnswerNo},
        {"/d2/x.txt", "/d4/x.txt"},
        {"/d2/x.txt"},
@@ -86,7 +86,7 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
        6},
       {"list: yes to all asks once",
        ResultView::List,
-       {1, 3, 7},
+       {0, 2, 6},
        {kAnswerYesToAll},
        {"/d1/x.txt"},
        {"/d1/x.txt", "/d3/x.txt", "/d2/y.txt"},
@@ -95,7 +95,7 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
       // The list asks nothing more after a Cancel, and keeps every later row.
       {"list: no, then cancel",
        ResultView::List,
-       {1, 3, 5},
+       {0, 2, 4},
        {kAnswerNo, kAnswerCancel, kAnswerYes},
        {"/d1/x.txt", "/d3/x.txt"},
        {},
@@ -103,7 +103,7 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
        7},
       {"tree: yes, then cancel ends the loop",
        ResultView::Tree,
-       {1, 2, 4},
+       {0, 1, 3},
        {kAnswerYes, kAnswerCancel, kAnswerYes},
        {"/d1/x.txt", "/d2/x.txt"},
        {"/d1/x.txt"},
@@ -111,7 +111,7 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
        6},
       {"tree: no is asked again",
        ResultView::Tree,
-       {2, 5},
+       {1, 4},
        {kAnswerNo, kAnswerYes},
        {"/d2/x.txt", "/d5/x.txt"},
        {"/d5/x.txt"},
@@ -151,7 +151,7 @@ TEST_F(FileActionLoopTest, AFailedDeleteOrMoveKeepsItsFileListed) {
       operations_.calls.clear();
       operations_.failing = {"/d2/x.txt"};
       Show(view, SevenFiles());
-      Mark({2, 3});
+      Mark({1, 2});
       answers_ = {kAnswerYesToAll};
       Run(action);
       EXPECT_EQ(operations_.calls.size(), 2u);
@@ -173,7 +173,7 @@ TEST_F(FileActionLoopTest, TheRecordsAreTheFilesStillListed) {
       session_ = ResultsSession();
       operations_.failing = {"/d4/x.txt"};
       Show(view, SevenFiles());
-      Mark({2, 4, 5});  // d4 cannot go
+      Mark({1, 3, 4});  // d4 cannot go
       answers_ = {kAnswerYesToAll};
       Run(action);
       std::vector<std::string> records;
@@ -198,7 +198,7 @@ TEST_F(FileActionLoopTest, TheRecordsAreTheFilesStillListed) {
 
 TEST_F(FileActionLoopTest, TrashAsksLikeDeleteAndCallsTheTrash) {
   Show(ResultView::List, SevenFiles());
-  Mark({1, 2});
+  Mark({0, 1});
   answers_ = {kAnswerYes, kAnswerNo};
   Run(faTrash);
   EXPECT_EQ(questions_, std::vector<std::string>({"8 /d1/x.txt", "8 /d2/x.txt"}));
@@ -212,13 +212,13 @@ TEST_F(FileActionLoopTest, CopiesAndShellVerbsKeepTheListsMarksAndTheTreeClearsT
       session_ = ResultsSession();
       operations_.calls.clear();
       Show(view, SevenFiles());
-      Mark({1, 3});
+      Mark({0, 2});
       Run(action, /*guarded=*/true);
       EXPECT_TRUE(questions_.empty());
       EXPECT_TRUE(guarded_sets_.empty());
       EXPECT_EQ(operations_.calls.size(), 2u);
       EXPECT_EQ(MarkedRows(session_),
-                view == ResultView::List ? std::vector<int>({1, 3}) : std::vector<int>());
+                view == ResultView::List ? std::vector<int>({0, 2}) : std::vector<int>());
       EXPECT_EQ(session_.ResultCount(), 7);
     }
   }
@@ -233,7 +233,7 @@ TEST_F(FileActionLoopTest, MarkingAWholeSetAsksOnceNamingTheSetAndCancelDoesNoth
     guarded_sets_.clear();
     Show(view, SevenFiles(), "y.txt");
     // The list marks y.txt's two files and one x.txt; the tree lists y.txt alone.
-    Mark(view == ResultView::List ? std::vector<int>{1, 6, 7} : std::vector<int>{1, 2});
+    Mark(view == ResultView::List ? std::vector<int>{0, 5, 6} : std::vector<int>{0, 1});
     const std::vector<int> marked = MarkedRows(session_);
     guard_answer_ = LastCopyAnswer::Cancel;
     answers_ = {kAnswerYesToAll};
@@ -249,7 +249,7 @@ TEST_F(FileActionLoopTest, MarkingAWholeSetAsksOnceNamingTheSetAndCancelDoesNoth
 
 TEST_F(FileActionLoopTest, SkippingLeavesTheWholeSetsAloneAndActsOnTheOthers) {
   Show(ResultView::List, SevenFiles());
-  Mark({1, 2, 6, 7});
+  Mark({0, 1, 5, 6});
   guard_answer_ = LastCopyAnswer::SkipSets;
   answers_ = {kAnswerYesToAll};
   Run(faDelete, /*guarded=*/true);
@@ -262,7 +262,7 @@ TEST_F(FileActionLoopTest, SkippingLeavesTheWholeSetsAloneAndActsOnTheOthers) {
 
 TEST_F(FileActionLoopTest, GoingOnMovesTheWholeSet) {
   Show(ResultView::List, SevenFiles());
-  Mark({6, 7});
+  Mark({5, 6});
   guard_answer_ = LastCopyAnswer::GoOn;
   Run(faMove, /*guarded=*/true);
   EXPECT_EQ(guarded_sets_, std::vector<std::string>({"y.txt#2"}));
@@ -273,12 +273,12 @@ TEST_F(FileActionLoopTest, GoingOnMovesTheWholeSet) {
 
 TEST_F(FileActionLoopTest, FilesGoneFromTheListAreNoCopies) {
   Show(ResultView::List, SevenFiles());
-  Mark({1, 2, 3});
+  Mark({0, 1, 2});
   answers_ = {kAnswerYesToAll};
   Run(faDelete, /*guarded=*/true);
   EXPECT_TRUE(guarded_sets_.empty());
   // Two of x.txt are left; marking both leaves none in its place.
-  Mark({1, 2});
+  Mark({0, 1});
   guard_answer_ = LastCopyAnswer::Cancel;
   Run(faDelete, /*guarded=*/true);
   EXPECT_EQ(guarded_sets_, std::vector<std::string>({"x.txt#1"}));
@@ -295,10 +295,10 @@ TEST_F(FileActionLoopTest, SetsOfOneNameStayApart) {
   EXPECT_EQ(session_.TreeNodeRecords(), std::vector<std::int32_t>({0}));
   ASSERT_EQ(session_.ShownRowCount(), 4);
   std::vector<int> bands;
-  for (int row = 1; row <= 4; ++row) bands.push_back(session_.Rows().Band(row, session_.Records()));
+  for (int row = 0; row < 4; ++row) bands.push_back(session_.Rows().Band(row, session_.Records()));
   EXPECT_EQ(bands, std::vector<int>({0, 0, 1, 1}));
   // Marking the two files of the second set guards that set alone.
-  Mark({3, 4});
+  Mark({2, 3});
   guard_answer_ = LastCopyAnswer::Cancel;
   Run(faDelete, /*guarded=*/true);
   EXPECT_EQ(guarded_sets_, std::vector<std::string>({"same.bin#2"}));

@@ -60,10 +60,10 @@ class RecordingFileOperations : public FileOperations {
   }
 };
 
-// The files of the rows 1 to ShownRowCount, as "<directory>/<name>".
+// The files of the rows that show files, as "<directory>/<name>".
 inline std::vector<std::string> ShownFiles(const ResultsSession& session) {
   std::vector<std::string> files;
-  for (int row = 1; row <= session.ShownRowCount(); ++row) {
+  for (int row = 0; row < session.ShownRowCount(); ++row) {
     const FileRef file = session.RowFile(row);
     files.push_back(file.directory + "/" + file.name);
   }
@@ -72,7 +72,7 @@ inline std::vector<std::string> ShownFiles(const ResultsSession& session) {
 
 inline std::vector<int> MarkedRows(const ResultsSession& session) {
   std::vector<int> rows;
-  for (int row = 1; row <= session.ShownRowCount(); ++row) {
+  for (int row = 0; row < session.ShownRowCount(); ++row) {
     if (session.IsRowMarked(row)) rows.push_back(row);
   }
   return rows;

@@ -48,15 +48,15 @@ TEST(SetMarking, AllButOneKeepsTheFileTheRuleChoosesAndTheFirstListedOnATie) {
     KeepRule rule;
     std::vector<int> marked;
   } cases[] = {
-      {KeepRule::Newest, {1, 3, 5}},
-      {KeepRule::Oldest, {1, 2, 5}},
-      {KeepRule::FirstListed, {2, 3, 5}},
-      {KeepRule::ShortestPath, {2, 3, 4}},
+      {KeepRule::Newest, {0, 2, 4}},
+      {KeepRule::Oldest, {0, 1, 4}},
+      {KeepRule::FirstListed, {1, 2, 4}},
+      {KeepRule::ShortestPath, {1, 2, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.rule));
     ResultsSession session = ListOf(Files());
-    session.ToggleRowMark(6);  // a mark the rule replaces
+    session.ToggleRowMark(5);  // a mark the rule replaces
     EXPECT_TRUE(session.MarkAllButOne(c.rule, TimesOf(Files())).undecided.empty());
     EXPECT_EQ(MarkedRows(session), c.marked);
   }
@@ -77,9 +77,9 @@ TEST(SetMarking, NewestAndOldestJudgeByTheTimesOnTheDiskNow) {
                                             {"/g/m.txt", 905}});
   ResultsSession session = ListOf(unread);
   session.MarkAllButOne(KeepRule::Newest, times);
-  EXPECT_EQ(MarkedRows(session), std::vector<int>({1, 4, 5}));
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({0, 3, 4}));
   session.MarkAllButOne(KeepRule::Oldest, times);
-  EXPECT_EQ(MarkedRows(session), std::vector<int>({2, 3, 5}));
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({1, 2, 4}));
 }
 
 // A file whose time cannot be read is never kept by a guess: its set gets no mark at all and
@@ -91,11 +91,11 @@ TEST(SetMarking, ASetWithATimeThatCannotBeReadStaysUnmarked) {
   for (const KeepRule rule : {KeepRule::Newest, KeepRule::Oldest}) {
     SCOPED_TRACE(static_cast<int>(rule));
     ResultsSession session = ListOf(rows);
-    for (int row = 1; row <= 7; ++row) session.ToggleRowMark(row);
+    for (int row = 0; row < 7; ++row) session.ToggleRowMark(row);
     // /b/p.txt and /e/r.txt are gone; /f/s.txt is no file any more.
     const MarkingOutcome outcome = session.MarkAllButOne(
         rule, TimesOnDisk({{"/a/p.txt", 1}, {"/c/q.txt", 1}, {"/d/q.txt", 2}, {"/g/s.txt", 3}}));
-    EXPECT_EQ(MarkedRows(session), std::vector<int>({rule == KeepRule::Newest ? 3 : 4}));
+    EXPECT_EQ(MarkedRows(session), std::vector<int>({rule == KeepRule::Newest ? 2 : 3}));
     ASSERT_EQ(outcome.undecided.size(), 2u);
     EXPECT_EQ(outcome.undecided[0].set_number, 1u);
     EXPECT_EQ(outcome.undecided[0].name, "p.txt");
@@ -107,7 +107,7 @@ TEST(SetMarking, ASetWithATimeThatCannotBeReadStaysUnmarked) {
   EXPECT_TRUE(MarkedRows(session).empty());
   // The other rules need no times.
   EXPECT_TRUE(session.MarkAllButOne(KeepRule::FirstListed).undecided.empty());
-  EXPECT_EQ(MarkedRows(session), std::vector<int>({2, 4, 7}));
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({1, 3, 6}));
 }
 
 TEST(SetMarking, WorksOnTheRowsShownOnly) {
@@ -115,23 +115,25 @@ TEST(SetMarking, WorksOnTheRowsShownOnly) {
   session.SetRecords(MakeRecords(Files()));
   session.ShowSet("t.txt");
   session.MarkAllButOne(KeepRule::Newest, TimesOf(Files()));
-  EXPECT_EQ(MarkedRows(session), std::vector<int>({2}));
-  session.InvertRowMarks();
   EXPECT_EQ(MarkedRows(session), std::vector<int>({1}));
+  session.InvertRowMarks();
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({0}));
   session.ClearRowMarks();
   EXPECT_TRUE(MarkedRows(session).empty());
 }
 
 TEST(SetMarking, InvertSkipsRowsWithoutAFile) {
   ResultsSession session = ListOf(Files());
-  session.ToggleRowMark(2);
+  session.ToggleRowMark(1);
   session.InvertRowMarks();
-  EXPECT_EQ(MarkedRows(session), std::vector<int>({1, 3, 4, 5, 6}));
-  // An empty grid has nothing to mark.
+  EXPECT_EQ(MarkedRows(session), std::vector<int>({0, 2, 3, 4, 5}));
+  // An empty grid has nothing to mark: its marks went with its rows, and its blank row takes
+  // none.
   session.ClearShownRows();
   session.InvertRowMarks();
   session.MarkAllButOne(KeepRule::Oldest);
-  EXPECT_EQ(std::count(session.RowMarks().begin(), session.RowMarks().end(), 1), 5);
+  EXPECT_FALSE(session.ToggleRowMark(0));
+  EXPECT_EQ(std::count(session.RowMarks().begin(), session.RowMarks().end(), 1), 0);
 }
 
 }  // namespace
