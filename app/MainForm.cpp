@@ -9,12 +9,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -28,12 +26,11 @@
 #include "platform/file_times.h"
 #include "platform/trash.h"
 #include "problems_dialog.h"
-#include "result_grid_delegate.h"
 #include "result_grid_model.h"
+#include "result_grid_view.h"
 #include "result_tree_model.h"
 #include "result_tree_view.h"
 #include "search_buttons.h"
-#include "time_column_width.h"
 #include "ui_MainForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -61,13 +58,6 @@ Qt::CursorShape CursorShapeOf(zwil::CursorId cursor) {
   }
 }
 
-// The background of a marked grid row.
-const QColor MarkColor(217, 240, 210);
-
-// The background of the rows of every other set, so that one set stands apart from the next;
-// a cool grey-blue, far from the green of the marks.
-const QColor SetBandColor(232, 236, 246);
-
 // The question about sets that would lose their last file offers to go on, to leave those
 // sets alone, or to do nothing.
 constexpr zwil::MessageButtonSet kButtonsYesNoCancel = zwil::ButtonBit(zwil::MessageButton::Yes) |
@@ -91,36 +81,6 @@ QString SetListText(const char* head, const std::vector<zwil::ListedSet>& sets) 
         QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
   }
   return text;
-}
-
-// The grid's columns for a display form.
-struct GridLayout {
-  std::vector<zwil::ResultColumn> columns;
-  std::vector<int> widths;  // the columns before the path, which takes the rest
-  int set_number_column = -1;
-  int time_column = -1;  // as wide as the time texts need in the grid's font
-};
-
-// The set number column, when shown, follows the path in the detailed forms; the path then
-// takes what the other columns leave.
-constexpr int kSetNumberWidth = 50;
-
-GridLayout GridLayoutFor(bool tree_view, bool detailed, bool set_numbers) {
-  using zwil::ResultField;
-  const zwil::ResultColumn name{Text(APPDEF::ColumnFileName), ResultField::FileName};
-  const zwil::ResultColumn size{Text(APPDEF::ColumnSize), ResultField::SizeText};
-  const zwil::ResultColumn time{Text(APPDEF::ColumnLastWriteTime), ResultField::LastWriteTimeText};
-  const zwil::ResultColumn path{Text(APPDEF::ColumnPath), ResultField::Directory};
-  const zwil::ResultColumn set{Text(APPDEF::ColumnSetNumber), ResultField::SetNumber};
-  if (!tree_view && !detailed) return {{name, path}, {100}};
-  if (!detailed) return {{path}, {}};
-  GridLayout layout = tree_view ? GridLayout{{size, time, path}, {100, 100}, -1, 1}
-                                : GridLayout{{name, size, time, path}, {100, 100, 100}, -1, 2};
-  if (set_numbers) {
-    layout.columns.push_back(set);
-    layout.set_number_column = static_cast<int>(layout.columns.size()) - 1;
-  }
-  return layout;
 }
 
 }  // namespace
@@ -172,27 +132,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ui->spSearchResult->setStretchFactor(0, 0);
   ui->spSearchResult->setStretchFactor(1, 1);
 
-  // The grid: a string grid's rows under a table view, each data row showing the fields of its
-  // result record; one title row, no title column, rows 20 high, grid lines in the window-text
-  // colour, columns the user can resize. Marked rows are painted by lsSearchResultDrawCell.
+  // The grid: each row shows the fields of its result record; marked rows are painted by
+  // lsSearchResultDrawCell.
   grid_model_ = new zwil::ResultGridModel(session_, this);
-  QTableView* grid = ui->lsSearchResult;
-  grid->setModel(grid_model_);
-  grid->setItemDelegate(new zwil::ResultGridDelegate(
-      [this](QPainter& canvas, const zwil::GridCanvasCell& cell) {
-        return lsSearchResultDrawCell(canvas, cell);
-      },
-      grid));
-  grid->verticalHeader()->hide();
-  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid->verticalHeader()->setDefaultSectionSize(20);
-  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid->horizontalHeader()->setHighlightSections(false);
-  grid->horizontalHeader()->setFixedHeight(20);  // the title row is as high as the others
-  grid->setStyleSheet(QStringLiteral("QTableView { gridline-color: palette(window-text); }"));
-  grid->verticalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar1"));
-  grid->horizontalScrollBar()->setObjectName(QStringLiteral("bsSkinScrollBar2"));
-  grid->viewport()->installEventFilter(this);
+  zwil::ResultGridView* grid = ui->lsSearchResult;
+  grid->SetResultModel(grid_model_);
+  grid->SetDrawCellHandler([this](QPainter& canvas, const zwil::GridCanvasCell& cell) {
+    return lsSearchResultDrawCell(canvas, cell);
+  });
   ui->SearchResultTree->verticalScrollBar()->setObjectName(QStringLiteral("sbTreeVScrollBar"));
   ui->SearchResultTree->horizontalScrollBar()->setObjectName(QStringLiteral("sbTreeHScrollBar"));
 
@@ -246,6 +193,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(ui->btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
   connect(grid, &QTableView::clicked, this, &TMainForm::lsSearchResultClick);
   connect(grid, &QTableView::doubleClicked, this, &TMainForm::lsSearchResultDblClick);
+  connect(grid, &zwil::ResultGridView::MouseWheelDown, this,
+          &TMainForm::lsSearchResultMouseWheelDown);
+  connect(grid, &zwil::ResultGridView::MouseWheelUp, this, &TMainForm::lsSearchResultMouseWheelUp);
   // The tree's nodes read their names from the session when the view paints them.
   tree_model_ = new zwil::ResultTreeModel(session_, this);
   ui->SearchResultTree->setModel(tree_model_);
@@ -606,66 +556,16 @@ std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,
 
 void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
-  const GridLayout layout = GridLayoutFor(ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(),
-                                          mnuSetNumber->isChecked());
+  const zwil::GridLayout layout = zwil::GridLayoutFor(
+      ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(), mnuSetNumber->isChecked());
   // The emptied grid shows no file: no row can be marked or acted on until files are listed
   // again, and choosing a tree node lists its set anew.
   grid.BeginUpdate();
   session_.ClearShownRows();
   grid.SetColumns(layout.columns);
   grid.EndUpdate();
-  for (int col = 0; const int width : layout.widths)
-    ui->lsSearchResult->setColumnWidth(col++, width);
-  if (layout.set_number_column >= 0)
-    ui->lsSearchResult->setColumnWidth(layout.set_number_column, kSetNumberWidth);
-  if (layout.time_column >= 0) {
-    ui->lsSearchResult->setColumnWidth(layout.time_column,
-                                       zwil::TimeColumnWidth(ui->lsSearchResult->font()));
-  }
-  // Until the window has been laid out the grid has no width yet; its first resize then sets
-  // the last column.
-  last_column_pending_ = true;
-  if (isVisible()) SetLastColumnWidth();
+  ui->lsSearchResult->SetColumnWidths(layout);
   session_.ForgetShownNode();
-}
-
-void TMainForm::SetLastColumnWidth() {
-  // The last column takes what the others leave of the grid's width (inside its frame, not
-  // counting scroll bars, which the grid shows only when needed).
-  // The path column is the last but for the set number column.
-  QTableView* view = ui->lsSearchResult;
-  int path = grid_model_->columnCount() - 1;
-  last_column_pending_ = false;
-  if (path < 0) return;
-  if (mnuSetNumber->isChecked() && ui->mnuDetail->isChecked()) --path;
-  int rest = view->width() - 2 * view->frameWidth();
-  for (int col = 0; col < grid_model_->columnCount(); ++col) {
-    if (col != path) rest -= view->columnWidth(col);
-  }
-  view->setColumnWidth(path, std::max(rest, 0));
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->lsSearchResult->viewport()) {
-    if (event->type() == QEvent::Resize && last_column_pending_) SetLastColumnWidth();
-    if (event->type() == QEvent::Wheel) {
-      // One row per step of the vertical wheel; the grid's own wheel handling, which would also
-      // move the current row, does not run for it.
-      const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
-      if (turn == 0) return false;
-      wheel_steps_ += turn;
-      for (; wheel_steps_ <= -QWheelEvent::DefaultDeltasPerStep;
-           wheel_steps_ += QWheelEvent::DefaultDeltasPerStep) {
-        lsSearchResultMouseWheelDown();
-      }
-      for (; wheel_steps_ >= QWheelEvent::DefaultDeltasPerStep;
-           wheel_steps_ -= QWheelEvent::DefaultDeltasPerStep) {
-        lsSearchResultMouseWheelUp();
-      }
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::ShowSearchResults() {
@@ -714,25 +614,7 @@ void TMainForm::RepaintResultGrid() {
 }
 
 bool TMainForm::lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const {
-  // Only the rows that show files are painted here; the toolkit paints the others.
-  const std::int32_t shown = session_.ShownRowCount();
-  if (form_creating_ || cell.row >= shown) return false;
-  QBrush brush = cell.brush;
-  QColor pen = cell.pen;
-  if (session_.IsRowMarked(cell.row)) {
-    brush = MarkColor;
-    pen = ui->lsSearchResult->palette().color(QPalette::Text);
-  } else if (!cell.selected && grid_model_->RowBand(cell.row) != 0) {
-    brush = SetBandColor;
-  }
-  // The whole cell in the row's colour, the text from its top-left corner, clipped to the cell.
-  canvas.fillRect(cell.rect, brush);
-  canvas.setClipRect(cell.rect);
-  canvas.setFont(cell.font);
-  canvas.setPen(pen);
-  canvas.drawText(cell.rect, Qt::AlignLeft | Qt::AlignTop,
-                  grid_model_->Cell(cell.column, cell.row));
-  return true;
+  return !form_creating_ && ui->lsSearchResult->DrawCell(canvas, cell);
 }
 
 void TMainForm::lsSearchResultClick(const QModelIndex& cell) {
@@ -752,17 +634,11 @@ void TMainForm::lsSearchResultDblClick(const QModelIndex& cell) {
 }
 
 void TMainForm::lsSearchResultMouseWheelDown() {
-  // Not past the point where the last row shows whole.
-  QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
-  const int top_row = bar->value();
-  const int visible_rows = ui->lsSearchResult->viewport()->height() /
-                           ui->lsSearchResult->verticalHeader()->defaultSectionSize();
-  if (top_row + visible_rows < grid_model_->rowCount()) bar->setValue(top_row + 1);
+  ui->lsSearchResult->ScrollDownOneRow();
 }
 
 void TMainForm::lsSearchResultMouseWheelUp() {
-  QScrollBar* bar = ui->lsSearchResult->verticalScrollBar();
-  if (bar->value() > 0) bar->setValue(bar->value() - 1);
+  ui->lsSearchResult->ScrollUpOneRow();
 }
 
 // ---- The tree view -------------------------------------------------------------------------

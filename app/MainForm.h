@@ -183,14 +183,10 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void SearchResultTreeKeyUp(int key);
   void SearchResultTreeMouseDown(Qt::MouseButton button);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void FormCreate();
   void FormDestroy();
   void SetScreenCursor(zwil::CursorId cursor);
-  void SetLastColumnWidth();
   void WriteLog(int level, const QString& text) const;
   bool lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const;
   void lsSearchResultMouseWheelDown();
@@ -251,13 +247,11 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   zwil::CursorStack cursor_stack_;
   zwil::CursorId screen_cursor_ = zwil::crDefault;
   bool override_cursor_set_ = false;
-  bool last_column_pending_ = false;
 
   zwil::SearchController controller_{*this};
   // The loaded results, which the controller keeps.
   zwil::ResultsSession& session_ = controller_.Session();
   zwil::EngineFileOperations file_operations_;
-  int wheel_steps_ = 0;  // wheel turn not yet scrolled, in eighths of a degree
 };
 
 // The program's one main window while it exists.

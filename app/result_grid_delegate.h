@@ -30,6 +30,7 @@ class ResultGridDelegate : public QStyledItemDelegate {
   using DrawCellHandler = std::function<bool(QPainter& canvas, const GridCanvasCell& cell)>;
 
   explicit ResultGridDelegate(DrawCellHandler handler, QObject* parent = nullptr);
+  void SetHandler(DrawCellHandler handler) { handler_ = std::move(handler); }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
