@@ -89,32 +89,18 @@ inline constexpr char CloseButtonCaption[] = "閉じる";
 
 // The same question before a result file is put in the trash: prefix + directory/name + suffix.
 inline constexpr char TrashQuestionSuffix[] = " をごみ箱へ移動しますか？";
-// The grid's popup menu item that puts the marked files in the trash (after the delete item
-// while the menu is open).
-inline constexpr char TrashMenuCaption[] = "ごみ箱へ移動";
 
-// The File menu's items that save the results listed (the caption is also the save dialog's
-// title; the items add "..."), the dialog's filters, and the message when the file cannot be
-// written: %1 the file, %2 the system's text for the error.
+// The save dialog's titles for the results listed (the captions of the File menu's items
+// mnuExportCsv and mnuExportJson without their "..."), the dialog's filters, and the message when
+// the file cannot be written: %1 the file, %2 the system's text for the error.
 inline constexpr char ExportCsvCaption[] = "検索結果をCSVで保存";
 inline constexpr char ExportJsonCaption[] = "検索結果をJSONで保存";
 inline constexpr char ExportCsvFilter[] = "CSV (*.csv)";
 inline constexpr char ExportJsonFilter[] = "JSON (*.json)";
 inline constexpr char ExportFailedText[] = "ファイル：%1 に保存できません：%2";
 
-// The set number column of the detailed forms, and the View menu item that shows it.
+// The set number column of the detailed forms.
 inline constexpr char ColumnSetNumber[] = "セット";
-inline constexpr char SetNumberViewCaption[] = "セット番号";
-
-// The marking menu and its items (also at the end of the grid's popup menu).
-inline constexpr char MarkMenuCaption[] = "マーク(&M)";
-inline constexpr char MarkKeepNewestCaption[] = "最新のファイルを残してマーク";
-inline constexpr char MarkKeepOldestCaption[] = "最古のファイルを残してマーク";
-inline constexpr char MarkKeepFirstCaption[] = "先頭のファイルを残してマーク";
-inline constexpr char MarkKeepShortestPathCaption[] = "パスの最も短いファイルを残してマーク";
-inline constexpr char UnmarkAllCaption[] = "すべてのマークを解除";
-inline constexpr char InvertMarksCaption[] = "マークを反転";
-inline constexpr char GuardLastCopyCaption[] = "セットの最後のファイルを確認";
 
 // Operation log line of a menu item of the marking and view additions: prefix + caption +
 // suffix.

@@ -111,7 +111,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
            ui->lblNumberOfDuplicatedFiles, ui->lsSearchResult}) {
     label->setFont(zwil::WindowFont());
   }
-  for (QMenu* menu : {ui->N1, ui->V1, ui->mnuHelp}) menu->setFont(control_font);
+  for (QMenu* menu : {ui->N1, ui->V1, ui->mnuMark, ui->mnuHelp, ui->bsSkinPopupMenu1})
+    menu->setFont(control_font);
 
   // Fixed heights of the menu bar and the status line; the splitter's two panes start at the
   // design heights and neither can be dragged below 10 pixels.
@@ -143,16 +144,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   ui->SearchResultTree->verticalScrollBar()->setObjectName(QStringLiteral("sbTreeVScrollBar"));
   ui->SearchResultTree->horizontalScrollBar()->setObjectName(QStringLiteral("sbTreeHScrollBar"));
 
-  // The grid's popup menu.
-  bsSkinPopupMenu1 = new QMenu(this);
-  bsSkinPopupMenu1->setObjectName(QStringLiteral("bsSkinPopupMenu1"));
-  bsSkinPopupMenu1->setFont(control_font);
-  bsSkinPopupMenu1->addActions(
-      {ui->mnuEdit, ui->mnuOpen, ui->mnuPrint, ui->mnuDelete, ui->mnuCopy, ui->mnuMove});
-  // The trash item joins the file actions while the menu is open (ShowGridPopup).
-  mnuTrash = new QAction(Text(APPDEF::TrashMenuCaption), this);
-  mnuTrash->setObjectName(QStringLiteral("mnuTrash"));
-  connect(mnuTrash, &QAction::triggered, this, &TMainForm::mnuTrashClick);
+  // The grid's popup menu, with the trash and the marking items while it is open.
   connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     ShowGridPopup(ui->lsSearchResult->viewport()->mapToGlobal(position));
   });
@@ -162,8 +154,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
           [this](const QPoint& position) {
             ShowGridPopup(ui->lsSearchResult->horizontalHeader()->mapToGlobal(position));
           });
-  CreateMarkMenu();
-  CreateExportItems();
   file_operations_.SetOwner(nullptr);
 
   // The directory choosers.
@@ -183,6 +173,20 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   connect(ui->mnuDelete, &QAction::triggered, this, &TMainForm::mnuDeleteClick);
   connect(ui->mnuCopy, &QAction::triggered, this, &TMainForm::mnuCopyClick);
   connect(ui->mnuMove, &QAction::triggered, this, &TMainForm::mnuMoveClick);
+  connect(ui->mnuTrash, &QAction::triggered, this, &TMainForm::mnuTrashClick);
+  connect(ui->mnuExportCsv, &QAction::triggered, this, &TMainForm::mnuExportCsvClick);
+  connect(ui->mnuExportJson, &QAction::triggered, this, &TMainForm::mnuExportJsonClick);
+  connect(ui->mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
+  connect(ui->mnuSearchProblems, &QAction::triggered, this, &TMainForm::mnuSearchProblemsClick);
+  connect(ui->mnuMarkKeepNewest, &QAction::triggered, this, &TMainForm::mnuMarkKeepNewestClick);
+  connect(ui->mnuMarkKeepOldest, &QAction::triggered, this, &TMainForm::mnuMarkKeepOldestClick);
+  connect(ui->mnuMarkKeepFirst, &QAction::triggered, this, &TMainForm::mnuMarkKeepFirstClick);
+  connect(ui->mnuMarkKeepShortestPath, &QAction::triggered, this,
+          &TMainForm::mnuMarkKeepShortestPathClick);
+  connect(ui->mnuUnmarkAll, &QAction::triggered, this, &TMainForm::mnuUnmarkAllClick);
+  connect(ui->mnuInvertMarks, &QAction::triggered, this, &TMainForm::mnuInvertMarksClick);
+  connect(ui->mnuGuardLastCopy, &QAction::triggered, this,
+          [this] { LogMenuChoice(ui->mnuGuardLastCopy); });
   connect(ui->btnAddDirecroty, &QPushButton::clicked, this, &TMainForm::btnAddDirecrotyClick);
   connect(ui->btnDeleteDirectory, &QPushButton::clicked, this, &TMainForm::btnDeleteDirectoryClick);
   connect(ui->btnClearDirectory, &QPushButton::clicked, this, &TMainForm::btnClearDirectoryClick);
@@ -531,7 +535,7 @@ void TMainForm::EndResultsChange() {
 }
 
 void TMainForm::UpdateResultItems() {
-  mnuSearchProblems->setEnabled(!controller_.SearchProblems().empty());
+  ui->mnuSearchProblems->setEnabled(!controller_.SearchProblems().empty());
   UpdateExportItems();
 }
 
@@ -557,7 +561,7 @@ std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,
 void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
   const zwil::GridLayout layout = zwil::GridLayoutFor(
-      ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(), mnuSetNumber->isChecked());
+      ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(), ui->mnuSetNumber->isChecked());
   // The emptied grid shows no file: no row can be marked or acted on until files are listed
   // again, and choosing a tree node lists its set anew.
   grid.BeginUpdate();
@@ -699,13 +703,13 @@ void TMainForm::mnuTreeViewClick() {
 void TMainForm::mnuSetNumberClick() {
   // Like the other display items: the grid takes its new form empty, and the next search (or
   // node chosen) fills it.
-  LogMenuChoice(mnuSetNumber);
+  LogMenuChoice(ui->mnuSetNumber);
   SetupResultGrid();
   ClearResultTree();
 }
 
 void TMainForm::mnuSearchProblemsClick() {
-  LogMenuChoice(mnuSearchProblems);
+  LogMenuChoice(ui->mnuSearchProblems);
   zwil::ProblemsDialog dialog(controller_.SearchProblems(), this);
   dialog.exec();
 }
@@ -736,107 +740,45 @@ void TMainForm::mnuVersionClick() {
 
 // ---- Saving the results --------------------------------------------------------------------
 
-void TMainForm::CreateExportItems() {
-  // Before the exit item, apart from it; usable once a search has listed files.
-  const auto add = [this](const char* name, const char* caption, void (TMainForm::*handler)()) {
-    auto* item = new QAction(Text(caption) + QStringLiteral("..."), this);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setEnabled(false);
-    connect(item, &QAction::triggered, this, handler);
-    ui->N1->insertAction(ui->E1, item);
-    return item;
-  };
-  mnuExportCsv = add("mnuExportCsv", APPDEF::ExportCsvCaption, &TMainForm::mnuExportCsvClick);
-  mnuExportJson = add("mnuExportJson", APPDEF::ExportJsonCaption, &TMainForm::mnuExportJsonClick);
-  ui->N1->insertSeparator(ui->E1);
-}
-
 void TMainForm::UpdateExportItems() {
   const bool usable = controller_.CanExport();
-  mnuExportCsv->setEnabled(usable);
-  mnuExportJson->setEnabled(usable);
+  ui->mnuExportCsv->setEnabled(usable);
+  ui->mnuExportJson->setEnabled(usable);
 }
 
 void TMainForm::mnuExportCsvClick() {
-  if (controller_.ExportSearchResults(zwil::results::RowForm::Csv)) LogMenuChoice(mnuExportCsv);
+  if (controller_.ExportSearchResults(zwil::results::RowForm::Csv)) LogMenuChoice(ui->mnuExportCsv);
 }
 
 void TMainForm::mnuExportJsonClick() {
-  if (controller_.ExportSearchResults(zwil::results::RowForm::Json)) LogMenuChoice(mnuExportJson);
+  if (controller_.ExportSearchResults(zwil::results::RowForm::Json)) LogMenuChoice(ui->mnuExportJson);
 }
 
 // ---- Marking -------------------------------------------------------------------------------
 
-void TMainForm::CreateMarkMenu() {
-  // A menu of its own between the View and Help menus; its items also follow the file actions
-  // in the grid's popup menu.
-  mnuMark = new QMenu(Text(APPDEF::MarkMenuCaption), this);
-  mnuMark->setObjectName(QStringLiteral("mnuMark"));
-  mnuMark->setFont(zwil::ControlFont());
-  const auto add = [this](const char* name, const char* caption, void (TMainForm::*handler)()) {
-    auto* item = new QAction(Text(caption), this);
-    item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, handler);
-    mnuMark->addAction(item);
-    return item;
-  };
-  add("mnuMarkKeepNewest", APPDEF::MarkKeepNewestCaption, &TMainForm::mnuMarkKeepNewestClick);
-  add("mnuMarkKeepOldest", APPDEF::MarkKeepOldestCaption, &TMainForm::mnuMarkKeepOldestClick);
-  add("mnuMarkKeepFirst", APPDEF::MarkKeepFirstCaption, &TMainForm::mnuMarkKeepFirstClick);
-  add("mnuMarkKeepShortestPath", APPDEF::MarkKeepShortestPathCaption,
-      &TMainForm::mnuMarkKeepShortestPathClick);
-  add("mnuUnmarkAll", APPDEF::UnmarkAllCaption, &TMainForm::mnuUnmarkAllClick);
-  add("mnuInvertMarks", APPDEF::InvertMarksCaption, &TMainForm::mnuInvertMarksClick);
-  mnuMark->addSeparator();
-  mnuGuardLastCopy = new QAction(Text(APPDEF::GuardLastCopyCaption), this);
-  mnuGuardLastCopy->setObjectName(QStringLiteral("mnuGuardLastCopy"));
-  mnuGuardLastCopy->setCheckable(true);
-  // On from the start: deleting or moving every file of a set without a word loses its data.
-  mnuGuardLastCopy->setChecked(true);
-  connect(mnuGuardLastCopy, &QAction::triggered, this, [this] { LogMenuChoice(mnuGuardLastCopy); });
-  mnuMark->addAction(mnuGuardLastCopy);
-  ui->bsSkinMainMenuBar1->insertMenu(ui->mnuHelp->menuAction(), mnuMark);
-
-  mnuSetNumber = new QAction(Text(APPDEF::SetNumberViewCaption), this);
-  mnuSetNumber->setObjectName(QStringLiteral("mnuSetNumber"));
-  mnuSetNumber->setCheckable(true);
-  connect(mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
-  ui->V1->addAction(mnuSetNumber);
-
-  // The list of what the last search could not look at; usable once a search had problems.
-  ui->V1->addSeparator();
-  mnuSearchProblems =
-      new QAction(Text(APPDEF::SearchProblemsCaption) + QStringLiteral("..."), this);
-  mnuSearchProblems->setObjectName(QStringLiteral("mnuSearchProblems"));
-  mnuSearchProblems->setEnabled(false);
-  connect(mnuSearchProblems, &QAction::triggered, this, &TMainForm::mnuSearchProblemsClick);
-  ui->V1->addAction(mnuSearchProblems);
-}
-
 void TMainForm::ShowGridPopup(const QPoint& global_position) {
   // The file actions with the trash after the delete, then the marking items, for as long as
   // the menu is open.
-  if (bsSkinPopupMenu1->isVisible()) {
-    bsSkinPopupMenu1->popup(global_position);
+  QMenu* popup = ui->bsSkinPopupMenu1;
+  if (popup->isVisible()) {
+    popup->popup(global_position);
     return;
   }
-  bsSkinPopupMenu1->insertAction(ui->mnuCopy, mnuTrash);
-  QList<QAction*> added;
-  added << bsSkinPopupMenu1->addSeparator();
-  for (QAction* item : mnuMark->actions()) {
-    if (item->isSeparator() || item == mnuGuardLastCopy) continue;
-    bsSkinPopupMenu1->addAction(item);
-    added << item;
-  }
+  const QList<QAction*> marking = {ui->mnuMarkKeepNewest, ui->mnuMarkKeepOldest,
+                                   ui->mnuMarkKeepFirst,  ui->mnuMarkKeepShortestPath,
+                                   ui->mnuUnmarkAll,      ui->mnuInvertMarks};
+  popup->insertAction(ui->mnuCopy, ui->mnuTrash);
+  QAction* separator = popup->addSeparator();
+  popup->addActions(marking);
   connect(
-      bsSkinPopupMenu1, &QMenu::aboutToHide, this,
-      [this, added] {
-        bsSkinPopupMenu1->removeAction(mnuTrash);
-        for (QAction* item : added) bsSkinPopupMenu1->removeAction(item);
-        delete added.first();  // the separator
+      popup, &QMenu::aboutToHide, this,
+      [this, popup, separator, marking] {
+        popup->removeAction(ui->mnuTrash);
+        for (QAction* item : marking) popup->removeAction(item);
+        delete separator;
       },
       Qt::SingleShotConnection);
-  bsSkinPopupMenu1->popup(global_position);
+  popup->popup(global_position);
 }
 
 void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
@@ -858,32 +800,32 @@ void TMainForm::InvertRowMarks() {
 }
 
 void TMainForm::mnuMarkKeepNewestClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepNewest")));
+  LogMenuChoice(ui->mnuMarkKeepNewest);
   MarkAllButOne(zwil::KeepRule::Newest);
 }
 
 void TMainForm::mnuMarkKeepOldestClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepOldest")));
+  LogMenuChoice(ui->mnuMarkKeepOldest);
   MarkAllButOne(zwil::KeepRule::Oldest);
 }
 
 void TMainForm::mnuMarkKeepFirstClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepFirst")));
+  LogMenuChoice(ui->mnuMarkKeepFirst);
   MarkAllButOne(zwil::KeepRule::FirstListed);
 }
 
 void TMainForm::mnuMarkKeepShortestPathClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuMarkKeepShortestPath")));
+  LogMenuChoice(ui->mnuMarkKeepShortestPath);
   MarkAllButOne(zwil::KeepRule::ShortestPath);
 }
 
 void TMainForm::mnuUnmarkAllClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuUnmarkAll")));
+  LogMenuChoice(ui->mnuUnmarkAll);
   ClearRowMarks();
 }
 
 void TMainForm::mnuInvertMarksClick() {
-  LogMenuChoice(findChild<QAction*>(QStringLiteral("mnuInvertMarks")));
+  LogMenuChoice(ui->mnuInvertMarks);
   InvertRowMarks();
 }
 
@@ -954,7 +896,7 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   hooks.confirm = [this](zwil::FileAction asked, const zwil::FileRef& file) {
     return AskFileAction(asked, file);
   };
-  if (mnuGuardLastCopy->isChecked()) {
+  if (ui->mnuGuardLastCopy->isChecked()) {
     hooks.last_copy = [this](const std::vector<zwil::LastCopySet>& sets) {
       return AskAboutLastCopies(sets);
     };

@@ -193,13 +193,11 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void lsSearchResultMouseWheelUp();
   void RepaintResultGrid();
   void BuildResultTree();
-  void CreateMarkMenu();
   void ShowGridPopup(const QPoint& global_position);
   std::int32_t AskFileAction(zwil::FileAction action, const zwil::FileRef& file);
   zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
   void KeepGridPosition(const std::function<void()>& change);
   void LogMenuChoice(const QAction* item) const;
-  void CreateExportItems();
   void UpdateExportItems();
   void* WindowHandle();
 
@@ -221,14 +219,6 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   std::unique_ptr<Ui::MainForm> ui;
   zwil::ResultGridModel* grid_model_ = nullptr;
   zwil::ResultTreeModel* tree_model_ = nullptr;
-  QMenu* bsSkinPopupMenu1 = nullptr;
-  QMenu* mnuMark = nullptr;
-  QAction* mnuTrash = nullptr;
-  QAction* mnuGuardLastCopy = nullptr;
-  QAction* mnuSetNumber = nullptr;
-  QAction* mnuSearchProblems = nullptr;
-  QAction* mnuExportCsv = nullptr;
-  QAction* mnuExportJson = nullptr;
   QLabel* pnlStatus = nullptr;
 
   zwil::FileDialogDirectoryChooser file_dialog_chooser_;

@@ -164,6 +164,56 @@ class StartupTest : public QObject {
     QVERIFY(Find<QPushButton>(memo, "bsSkinButton1"));
   }
 
+  // Every menu of the bar, in order, with each item's caption and state at the start: "?" an
+  // item with a check mark, "+" one that has it, "-" one not usable yet, "|" a separator.
+  void theMenusInTheirOrderAndStartState() {
+    TMainForm form;
+    const auto describe = [](const QList<QAction*>& items) {
+      QStringList described;
+      for (const QAction* item : items) {
+        if (item->isSeparator()) {
+          described << "|";
+          continue;
+        }
+        QString text = item->objectName() + "=" + item->text();
+        if (item->isCheckable()) text += item->isChecked() ? "+" : "?";
+        if (!item->isEnabled()) text += "-";
+        described << text;
+      }
+      return described;
+    };
+    QCOMPARE(describe(Find<QMenuBar>(form, "bsSkinMainMenuBar1")->actions()),
+             QStringList({Utf8("=ファイル(&F)"), Utf8("=表示(&V)"), Utf8("=マーク(&M)"),
+                          Utf8("=ヘルプ(&H)")}));
+    const struct {
+      const char* menu;
+      QStringList items;
+    } menus[] = {
+        {"N1",
+         {Utf8("mnuExportCsv=検索結果をCSVで保存...-"),
+          Utf8("mnuExportJson=検索結果をJSONで保存...-"), "|", Utf8("E1=終了(&E)")}},
+        {"V1",
+         {Utf8("mnuDetail=詳細情報?"), Utf8("mnuTreeView=ツリー表示?"),
+          Utf8("mnuSetNumber=セット番号?"), "|",
+          Utf8("mnuSearchProblems=検索できなかった場所...-")}},
+        {"mnuMark",
+         {Utf8("mnuMarkKeepNewest=最新のファイルを残してマーク"),
+          Utf8("mnuMarkKeepOldest=最古のファイルを残してマーク"),
+          Utf8("mnuMarkKeepFirst=先頭のファイルを残してマーク"),
+          Utf8("mnuMarkKeepShortestPath=パスの最も短いファイルを残してマーク"),
+          Utf8("mnuUnmarkAll=すべてのマークを解除"), Utf8("mnuInvertMarks=マークを反転"), "|",
+          Utf8("mnuGuardLastCopy=セットの最後のファイルを確認+")}},
+        {"mnuHelp", {Utf8("mnuVersion=バージョン情報(&V)")}},
+    };
+    for (const auto& [menu, items] : menus) {
+      QVERIFY(Find<QMenu>(form, menu));
+      QCOMPARE(describe(Find<QMenu>(form, menu)->actions()), items);
+    }
+    // The trash item joins the grid's popup menu only while it is open.
+    QCOMPARE(describe({Find<QAction>(form, "mnuTrash")}),
+             QStringList({Utf8("mnuTrash=ごみ箱へ移動")}));
+  }
+
   void startsInTheSimpleListViewWithNothingToRun() {
     TMainForm form;
     QVERIFY(!form.FormCreating());
