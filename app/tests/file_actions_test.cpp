@@ -16,11 +16,6 @@ using namespace zwil::testing;
 
 namespace {
 
-const std::int32_t kYes = 6;
-const std::int32_t kNo = 7;
-const std::int32_t kCancel = 2;
-const std::int32_t kYesToAll = 10;
-
 QString Utf8(const char* text) {
   return QString::fromUtf8(text);
 }
@@ -108,7 +103,7 @@ class FileActionsTest : public QObject {
     const QStringList before = RowFiles();
     QCOMPARE(before.size(), 5);
     Mark({1, 3});
-    window_->messages.answers = {kYes, kNo};
+    window_->messages.answers = {zwil::kAnswerYes, zwil::kAnswerNo};
     window_->Choose("mnuDelete");
 
     QCOMPARE(Questions(), QStringList({DeleteQuestion(before[1]), DeleteQuestion(before[3])}));
@@ -130,11 +125,11 @@ class FileActionsTest : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QList<int>>("marked");
     QTest::addColumn<int>("deleted");  // how many of the marked files go
-    QTest::newRow("list, yes to all") << false << kYesToAll << QList<int>{0, 2, 3} << 3;
-    QTest::newRow("list, cancel") << false << kCancel << QList<int>{0, 2, 3} << 0;
+    QTest::newRow("list, yes to all") << false << zwil::kAnswerYesToAll << QList<int>{0, 2, 3} << 3;
+    QTest::newRow("list, cancel") << false << zwil::kAnswerCancel << QList<int>{0, 2, 3} << 0;
     QTest::newRow("tree, yes to all, whole set")
-        << true << kYesToAll << QList<int>{0, 1, 2, 3} << 4;
-    QTest::newRow("tree, cancel") << true << kCancel << QList<int>{1, 3} << 0;
+        << true << zwil::kAnswerYesToAll << QList<int>{0, 1, 2, 3} << 4;
+    QTest::newRow("tree, cancel") << true << zwil::kAnswerCancel << QList<int>{1, 3} << 0;
   }
 
   void deletingWithYesToAllOrCancelFirst() {
@@ -148,7 +143,7 @@ class FileActionsTest : public QObject {
     Mark(marked);
     // Marking every file of the set asks first whether to go on without one: yes.
     const bool whole_set = marked.size() == 4;
-    if (whole_set) window_->messages.answers = {kYes};
+    if (whole_set) window_->messages.answers = {zwil::kAnswerYes};
     window_->messages.answer = answer;
     window_->Choose("mnuDelete");
     if (whole_set) {
@@ -193,7 +188,7 @@ class FileActionsTest : public QObject {
     Mark({0, 1});
     // The file of the first row disappears behind the program's back.
     QVERIFY(QFile::remove(Root() + before[0]));
-    window_->messages.answer = kYesToAll;
+    window_->messages.answer = zwil::kAnswerYesToAll;
     window_->Choose("mnuDelete");
     QVERIFY(!QFile::exists(Root() + before[1]));
     QCOMPARE(RowFiles(), QStringList({before[0], before[2]}));

@@ -194,7 +194,7 @@ class ResultExportTest : public QObject {
     expected.removeAt(1);
     window_->ClickRow(1);
     window_->chooser.answers = {target};
-    window_->messages.answers = {6};  // yes
+    window_->messages.answers = {zwil::kAnswerYes};
     window_->Choose(action.constData());
     QVERIFY(!QFile::exists(gone + "/x.txt"));
     if (tree) window_->PressNode("yy.txt");

@@ -16,14 +16,13 @@
 #include "MainForm.h"
 #include "engine_text.h"
 #include "result_grid_model.h"
+#include "result_grid_view.h"
 #include "result_window.h"
 #include "time_column_width.h"
 
 using namespace zwil::testing;
 
 namespace {
-
-const QColor kMarkColor(217, 240, 210);
 
 // Stands for the width of the time column in the grid's font.
 constexpr int kTimeWidth = -1;
@@ -182,10 +181,10 @@ class ResultListTest : public QObject {
     window_->ClickRow(4);
     QCOMPARE(window_->MarkedRows(), QList<int>({1, 3}));
     for (int col = 0; col < 4; ++col) {
-      QCOMPARE(PixelOfCell(col, 1), kMarkColor);
-      QCOMPARE(PixelOfCell(col, 3), kMarkColor);
-      QVERIFY(PixelOfCell(col, 0) != kMarkColor);
-      QVERIFY(PixelOfCell(col, 4) != kMarkColor);
+      QCOMPARE(PixelOfCell(col, 1), zwil::MarkColor);
+      QCOMPARE(PixelOfCell(col, 3), zwil::MarkColor);
+      QVERIFY(PixelOfCell(col, 0) != zwil::MarkColor);
+      QVERIFY(PixelOfCell(col, 4) != zwil::MarkColor);
     }
     // A click on the title row or below the last row marks nothing.
     QTableView* grid = window_->Grid();

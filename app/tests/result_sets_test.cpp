@@ -17,18 +17,12 @@
 #include "message_buttons.h"
 #include "message_dialog.h"
 #include "result_grid_model.h"
+#include "result_grid_view.h"
 #include "result_window.h"
 
 using namespace zwil::testing;
 
 namespace {
-
-const std::int32_t kYes = 6;
-const std::int32_t kNo = 7;
-const std::int32_t kCancel = 2;
-const std::int32_t kYesToAll = 10;
-
-const QColor kMarkColor(217, 240, 210);
 
 QString Utf8(const char* text) {
   return QString::fromUtf8(text);
@@ -133,7 +127,7 @@ class ResultSetsTest : public QObject {
     QCOMPARE(PixelOfCell(0, 1), first);
     QCOMPARE(PixelOfCell(0, 3), second);
     QVERIFY(first != second);
-    QVERIFY(first != kMarkColor && second != kMarkColor);
+    QVERIFY(first != zwil::MarkColor && second != zwil::MarkColor);
     // The path column still takes what the others leave.
     int total = 0;
     for (int col = 0; col < grid.columnCount(); ++col) total += window_->Grid()->columnWidth(col);
@@ -161,7 +155,7 @@ class ResultSetsTest : public QObject {
     ClearLogCalls();
 
     // Cancel: nothing happens at all.
-    window_->messages.answers = {kCancel};
+    window_->messages.answers = {zwil::kAnswerCancel};
     window_->Choose("mnuDelete");
     QCOMPARE(window_->messages.shown.size(), 1u);
     const auto& question = window_->messages.shown.front();
@@ -183,7 +177,7 @@ class ResultSetsTest : public QObject {
     // Skip: y.txt stays, unmarked; the marked x.txt goes after its own question.
     window_->ClickRow(0);
     window_->messages.shown.clear();
-    window_->messages.answers = {kNo, kYes};
+    window_->messages.answers = {zwil::kAnswerNo, zwil::kAnswerYes};
     window_->Choose("mnuDelete");
     QCOMPARE(window_->messages.shown.size(), 2u);
     QVERIFY(window_->messages.shown[1].text.endsWith(Utf8(" を削除しますか？")));
@@ -364,7 +358,7 @@ class ResultSetsTest : public QObject {
       if (!window_->MarkedRows().contains(row)) unmarked << files[row];
     }
     QCOMPARE(unmarked, QStringList({"/x2/x.txt", "/y1/y.txt"}));
-    QCOMPARE(PixelOfCell(0, window_->MarkedRows().first()), kMarkColor);
+    QCOMPARE(PixelOfCell(0, window_->MarkedRows().first()), zwil::MarkColor);
     QCOMPARE(LogLines().size(), 1u);
     QCOMPARE(LogLines()[0].level, 2);
     QCOMPARE(LogLines()[0].text, std::string("ﾒﾆｭｰ:最新のファイルを残してマーク 選択"));

@@ -47,7 +47,7 @@ class TrashActionTest : public QObject {
     });
     for (int row : {1, 2, 3}) window.ClickRow(row);
     const auto first = window.Form().GetRowFile(1);
-    window.messages.answers = {6, 7, 10};  // yes, no, yes to all
+    window.messages.answers = {zwil::kAnswerYes, zwil::kAnswerNo, zwil::kAnswerYesToAll};
     window.Form().mnuTrashClick();
 
     QCOMPARE(window.messages.shown.size(), 3u);
@@ -79,7 +79,7 @@ class TrashActionTest : public QObject {
     QByteArrayList contents = {ReadTestFile(paths[0]), ReadTestFile(paths[1])};
     std::sort(contents.begin(), contents.end());
     for (int row : {0, 1}) window.ClickRow(row);
-    window.messages.answers = {6, 6};  // yes, yes
+    window.messages.answers = {zwil::kAnswerYes, zwil::kAnswerYes};
     window.Choose("mnuTrash");
 
     QCOMPARE(window.messages.shown.size(), 2u);
