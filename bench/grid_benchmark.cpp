@@ -45,13 +45,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRealFiles = 1000;
 
-// Answers every question with "Yes to all".
+// Answers every question with "Yes to all", or "Yes" where that is not offered: the question
+// about sets that would lose their last file goes on.
 class YesToAll : public zwil::MessagePresenter {
  public:
-  std::int32_t Show(QWidget*, const QString&, zwil::MessageKind, zwil::MessageButtonSet,
+  std::int32_t Show(QWidget*, const QString&, zwil::MessageKind, zwil::MessageButtonSet buttons,
                     std::optional<zwil::MessageButton>) override {
     ++questions;
-    return zwil::MessageButtonResult(zwil::MessageButton::YesToAll);
+    const bool to_all = (buttons & zwil::ButtonBit(zwil::MessageButton::YesToAll)) != 0;
+    return zwil::MessageButtonResult(to_all ? zwil::MessageButton::YesToAll
+                                            : zwil::MessageButton::Yes);
   }
   int questions = 0;
 };
@@ -207,7 +210,7 @@ int main(int argc, char* argv[]) {
   const double deleted_ms = MillisecondsSince(start);
   const auto left = QDir(real_directory).entryList(QDir::Files).size();
   std::printf(
-      "delete %ld marked files (%d question) and close up: %.1f ms, until painted %.1f ms; "
+      "delete %ld marked files (%d questions) and close up: %.1f ms, until painted %.1f ms; "
       "rows %d -> %d, real files left %lld\n",
       static_cast<long>(marked), answers.questions, delete_ms, deleted_ms, rows_before,
       form.ShownRowCount(), static_cast<long long>(left));
