@@ -143,6 +143,32 @@ TEST_F(FileActionLoopTest, DeleteAsksPerFileAndEachViewTakesItsAnswers) {
   }
 }
 
+// The close-up keeps a mark beside every row left, and a list emptied by it keeps one blank
+// row that shows no file and takes no mark.
+TEST_F(FileActionLoopTest, TheCloseUpLeavesAMarkPerRowAndABlankRowWhenEmptied) {
+  const struct {
+    std::vector<int> marked;
+    int rows_after;
+    int shown_after;
+  } cases[] = {{{1, 3}, 5, 5}, {{0, 1, 2, 3, 4, 5, 6}, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows_after);
+    session_ = ResultsSession();
+    Show(ResultView::List, SevenFiles());
+    Mark(c.marked);
+    answers_ = {kAnswerYesToAll};
+    EXPECT_EQ(Run(faDelete).rows_removed, static_cast<std::int32_t>(c.marked.size()));
+    EXPECT_EQ(session_.Rows().RowCount(), c.rows_after);
+    EXPECT_EQ(session_.ShownRowCount(), c.shown_after);
+    EXPECT_EQ(session_.RowMarks(), std::vector<std::uint8_t>(c.rows_after, 0));
+    if (c.shown_after == 0) {
+      EXPECT_EQ(session_.Rows().RowRecord(0), ShownRows::kNoRecord);
+      EXPECT_FALSE(session_.ToggleRowMark(0));
+      EXPECT_TRUE(session_.RowFile(0).name.empty());
+    }
+  }
+}
+
 TEST_F(FileActionLoopTest, AFailedDeleteOrMoveKeepsItsFileListed) {
   for (const FileAction action : {faDelete, faMove, faTrash}) {
     for (const ResultView view : {ResultView::List, ResultView::Tree}) {
