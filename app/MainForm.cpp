@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -28,7 +28,6 @@
 
 class QLabel;
 class QAction;
-class QMenu;
 class QModelIndex;
 class QPainter;
 
