@@ -338,8 +338,8 @@ TEST_F(FileActionLoopTest, TreeNodesKeepTheirNamesWhenTheirRecordsChange) {
     std::vector<int> deleted_rows;  // of the set x.txt; none: new records are loaded instead
   };
   for (const Case& change :
-       {Case{"all but one file of the first node", {1, 2, 3, 4}},
-        Case{"every file of the first node", {1, 2, 3, 4, 5}}, Case{"new records", {}}}) {
+       {Case{"all but one file of the first node", {0, 1, 2, 3}},
+        Case{"every file of the first node", {0, 1, 2, 3, 4}}, Case{"new records", {}}}) {
     SCOPED_TRACE(change.label);
     std::vector<FileRow> rows = SevenFiles();
     rows.push_back({"/d1", "Z.TXT", 3});
