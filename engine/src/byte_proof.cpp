@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "entry_store.h"
 #include "file_path.h"
@@ -62,42 +63,50 @@ ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
   return proved;
 }
 
-ByteProof::Sets ByteProof::ProvedElsewhere(const Sets& groups, const Sets& proved,
-                                           const std::vector<const FileEntry*>& order,
-                                           bool stopped) {
+ByteProof::Sets ByteProof::ProvedElsewhere(const Sets& groups, const Sets& proved, bool stopped) {
   counts_ = {};
   counts_.Ran = true;
   counts_.Stopped = stopped;
   counts_.Groups = groups.size();
-  for (const auto& group : groups) counts_.Files += group.size();
-  std::unordered_map<const FileEntry*, std::size_t> position;
-  position.reserve(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) position.emplace(order[i], i);
-  // Each set in the results' order, and the sets by their first files: the order Prove gives,
-  // since each group is a run of the results.
-  std::vector<std::vector<std::size_t>> sets;
+  // Where each file is among the groups: its group, then its place in the group. The groups
+  // are runs of the results, so this is the results' order, which Prove's sets follow.
+  using Place = std::pair<std::size_t, std::size_t>;
+  std::unordered_map<const FileEntry*, Place> places;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    counts_.Files += groups[g].size();
+    for (std::size_t i = 0; i < groups[g].size(); ++i) places.emplace(groups[g][i], Place{g, i});
+  }
+  // The files of a proved set that a group holds make a set of that group. A set is proved
+  // within one group of name and size; a checksum that disagrees with the bytes may still have
+  // split it among groups.
+  std::vector<std::vector<Place>> sets;
   std::size_t inSets = 0;
+  std::vector<Place> found;
   for (const auto& set : proved) {
-    auto& places = sets.emplace_back();
+    found.clear();
     for (const FileEntry* entry : set) {
-      if (const auto found = position.find(entry); found != position.end()) {
-        places.push_back(found->second);
+      if (const auto place = places.find(entry); place != places.end()) {
+        found.push_back(place->second);
       }
     }
-    std::sort(places.begin(), places.end());
-    if (places.size() < 2) {
-      sets.pop_back();
-    } else {
-      inSets += places.size();
+    std::sort(found.begin(), found.end());
+    for (auto first = found.begin(); first != found.end();) {
+      const auto last = std::find_if(
+          first, found.end(), [&](const Place& place) { return place.first != first->first; });
+      if (last - first >= 2) {
+        sets.emplace_back(first, last);
+        inSets += static_cast<std::size_t>(last - first);
+      }
+      first = last;
     }
   }
   std::sort(sets.begin(), sets.end(),
             [](const auto& a, const auto& b) { return a.front() < b.front(); });
   Sets ordered;
   ordered.reserve(sets.size());
-  for (const auto& places : sets) {
+  for (const auto& set : sets) {
     auto& files = ordered.emplace_back();
-    for (const std::size_t place : places) files.push_back(order[place]);
+    for (const auto& [group, index] : set) files.push_back(groups[group][index]);
   }
   counts_.Sets = ordered.size();
   counts_.LeftOut = counts_.Files - std::min(counts_.Files, inSets);

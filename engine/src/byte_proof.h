@@ -40,10 +40,9 @@ class ByteProof {
   Sets Prove(const Sets& groups, ProofFileSource& source);
 
   // The sets of `groups` (as Prove takes them) when their files were proved elsewhere, as
-  // `proved`: those sets in the order Prove gives, which follows `order` (the results the
-  // groups come from). `stopped`: the proof elsewhere ended early.
-  Sets ProvedElsewhere(const Sets& groups, const Sets& proved,
-                       const std::vector<const FileEntry*>& order, bool stopped);
+  // `proved`: each proved set split by the groups its files are in, the parts of two or more
+  // files in the order Prove gives. `stopped`: the proof elsewhere ended early.
+  Sets ProvedElsewhere(const Sets& groups, const Sets& proved, bool stopped);
 
   void ResetCounts() { counts_ = {}; }
   const Counts& Counted() const { return counts_; }

@@ -14,7 +14,7 @@ ChecksumStage::ChecksumStage(const std::atomic<bool>& stop, ProblemList& problem
 void ChecksumStage::Compute(FileEntry& entry, const char* fullPath) {
   ++counts_.Computed;
   ChecksumOutcome outcome;
-  if (entry.Size == 0 && !replacement_) {
+  if (entry.Size == 0) {
     // An empty file's checksum is 0, without opening it.
     entry.Crc = 0;
   } else if (replacement_) {

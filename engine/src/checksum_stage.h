@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +17,6 @@ namespace zwil {
 
 class ChecksumStage {
  public:
-  // A replacement of the checksum for tests: false for a file that cannot be read.
-  using Function = std::function<bool(const char* path, std::uint32_t& crc)>;
   struct Counts {
     std::size_t Computed = 0;  // files checksummed, failed ones included
     std::size_t Failed = 0;    // of these, files that could not be read whole
@@ -28,9 +25,9 @@ class ChecksumStage {
   // `stop` ends a checksum between two blocks; `problems` receives what could not be read.
   ChecksumStage(const std::atomic<bool>& stop, ProblemList& problems);
 
-  // Uses `function` instead of reading files (tests); an empty one restores reading.
-  void Replace(Function function) { replacement_ = std::move(function); }
-  bool Replaced() const { return static_cast<bool>(replacement_); }
+  // Takes each checksum from `function` instead of reading the file (tests); an empty one
+  // restores reading. Empty files still get 0 without being asked for.
+  void Replace(FileChecksumFunction function) { replacement_ = std::move(function); }
 
   // Sets the checksum of `entry`, the file at `fullPath`, or marks it failed. A file that gives
   // more or fewer bytes than its size has changed. Out of descriptors, the file is tried again
@@ -50,7 +47,7 @@ class ChecksumStage {
   ProblemList& problems_;
   // Without a calculator (no memory for it) the stage still works; every checksum then fails.
   std::unique_ptr<CCRC32> crc_;
-  Function replacement_;
+  FileChecksumFunction replacement_;
   Counts counts_;
 };
 

@@ -15,6 +15,26 @@
 #include "platform/descriptor_limit.h"
 
 namespace zwil {
+namespace {
+
+// Puts the checksums of `function` in the place of those computed from the bytes read. A file
+// it cannot checksum is a fault, and leaves its set.
+void ReplaceChecksums(const FileChecksumFunction& function, const std::vector<std::string>& paths,
+                      ProofResult& proof) {
+  std::vector<bool> faulted(paths.size(), false);
+  for (const auto& fault : proof.Faults) faulted[fault.Index] = true;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (faulted[i] || function(paths[i].c_str(), proof.Checksums[i])) continue;
+    faulted[i] = true;
+    proof.Faults.push_back({i, ProofFault::Unreadable, 0});
+  }
+  std::sort(proof.Faults.begin(), proof.Faults.end(),
+            [](const auto& a, const auto& b) { return a.Index < b.Index; });
+  for (auto& set : proof.Sets) std::erase_if(set, [&](std::size_t i) { return faulted[i]; });
+  std::erase_if(proof.Sets, [](const auto& set) { return set.size() < 2; });
+}
+
+}  // namespace
 
 ContentsPass::ContentsPass(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems) {}
@@ -143,7 +163,8 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
       }
       continue;
     }
-    const ProofResult& proof = outcome.Proof;
+    ProofResult& proof = outcome.Proof;
+    if (replacement_) ReplaceChecksums(replacement_, outcome.Paths, proof);
     for (std::size_t i = 0; i < group.size(); ++i) {
       group[i]->Crc = proof.Checksums[i];
       group[i]->ChecksumFailed = false;

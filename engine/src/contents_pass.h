@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content_proof.h"
+#include "crc32.h"
 #include "file_entry.h"
 #include "problem_list.h"
 
@@ -57,6 +58,11 @@ class ContentsPass {
     mostBytesAhead_ = bytes;
   }
 
+  // Takes each file's checksum from `function` in the place of the one computed from the bytes
+  // read (tests); the reading and the sets of identical files stay as they are, less the files
+  // the function cannot checksum. An empty function restores the computed ones.
+  void Replace(FileChecksumFunction function) { replacement_ = std::move(function); }
+
   void ResetCounts() { counts_ = {}; }
   const Counts& Counted() const { return counts_; }
   // "zwilscan::Contents: G groups, F files, X failed, S sets" (", stopped" after a stop).
@@ -86,6 +92,7 @@ class ContentsPass {
 
   const std::atomic<bool>& stop_;
   ProblemList& problems_;
+  FileChecksumFunction replacement_;
   Counts counts_;
   std::size_t mostPreparedAhead_ = 128;
   std::uint64_t mostBytesAhead_ = std::uint64_t{64} << 20;

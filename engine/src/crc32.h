@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/sequential_file.h"
@@ -22,6 +23,10 @@ struct ChecksumOutcome {
   ChecksumFailure Failure = ChecksumFailure::None;
   int Error = 0;  // errno of an unreadable file, 0 where none applies
 };
+
+// A file's checksum computed some other way, in the place of the one the engine computes from
+// the bytes it reads (tests): false for a file that cannot be read.
+using FileChecksumFunction = std::function<bool(const char* path, std::uint32_t& crc)>;
 
 class CCRC32 {
  public:

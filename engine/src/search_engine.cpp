@@ -102,10 +102,9 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   results_.ClearSets();
   // Files and results left by an earlier run of this search stay; each run counts its own.
   grouping_.SetCriterion(kind, mode);
+  // Whichever way the contents are read, a replaced checksum (tests) is asked in its place.
   checksums_.Replace(checksumForTesting_);
-  // A replaced checksum (tests) is asked file by file during the walk.
-  contentsAfterWalk_ =
-      kind == DuplicateGrouping::kAfterWalk && mode == ZWIL_MATCH_CONTENT && !checksums_.Replaced();
+  contents_.Replace(checksumForTesting_);
   contents_.ResetCounts();
   candidates_.ResetCounts();
   checksums_.ResetCounts();
@@ -211,9 +210,8 @@ void SearchEngine::BuildSetRecords() {
     return;
   }
   ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
-  if (CompareMode == ZWIL_MATCH_CONTENT && contentsAfterWalk_) {
-    sets =
-        proof_.ProvedElsewhere(sets, contentSets_, results_.Entries(), contents_.Counted().Stopped);
+  if (ReadsContentsAfterWalk()) {
+    sets = proof_.ProvedElsewhere(sets, contentSets_, contents_.Counted().Stopped);
   } else if (CompareMode == ZWIL_MATCH_CONTENT) {
     sets = proof_.Prove(sets, FileSystem().ProofFiles());
   }
@@ -255,16 +253,15 @@ void SearchEngine::ReadContentsAfterWalk() {
     }
     first = last;
   }
-  // The system's files are read on two threads (the time goes to reading, checksums and
-  // comparing, which both cores share); a test's file source is read on one.
-  const std::size_t threads = fileSystemForTesting_ == nullptr ? 2 : 1;
+  // Two threads read: the time goes to reading, checksums and comparing, which both cores share.
+  constexpr std::size_t kReadingThreads = 2;
   // The live record shows the file being read, and again the last file walked at the end.
   DuplicatedFileInfo lastWalked;
   CopyCurrentResult(lastWalked);
   const auto reading = [this](const FileEntry& first, const std::string& path) {
     PublishCurrentFile(first.FileName, path);
   };
-  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), threads, reading);
+  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), kReadingThreads, reading);
   // The proof puts the sets in the results' order, wherever they come from here.
   contentSets_.insert(contentSets_.end(), std::make_move_iterator(emptySets.begin()),
                       std::make_move_iterator(emptySets.end()));

@@ -173,9 +173,16 @@ class SearchEngine {
   bool CallsBackDuringWalk() const {
     return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
   }
-  // Whether the walk reads files for their checksums as it meets them.
+  // The contents criterion takes one of two routes, by the kind alone. Grouped after the walk,
+  // no file is read during the walk: the contents pass reads each candidate once, for its
+  // checksum and its proof together.
+  bool ReadsContentsAfterWalk() const {
+    return SearchKind == DuplicateGrouping::kAfterWalk && CompareMode == ZWIL_MATCH_CONTENT;
+  }
+  // Grouped as the walk goes, the walk reads files for their checksums as it meets them, and
+  // the proof reads them again after it.
   bool ChecksumsDuringWalk() const {
-    return CompareMode == ZWIL_MATCH_CONTENT && !contentsAfterWalk_;
+    return SearchKind == DuplicateGrouping::kIncremental && CompareMode == ZWIL_MATCH_CONTENT;
   }
   // The stages after the walk, wired.
   // Contents criterion: checksums the file if another of its folded name and size came before
@@ -257,10 +264,6 @@ class SearchEngine {
   ChecksumStage checksums_{AbortRequested, problems_};
   DuplicateGrouping grouping_;
   ByteProof proof_{AbortRequested, problems_};
-  // After-walk grouping of the contents criterion with the engine's own checksums: no file is
-  // read during the walk; the contents pass reads each candidate once, for its checksum and
-  // its proof together.
-  bool contentsAfterWalk_ = false;
   ContentsPass contents_{AbortRequested, problems_};
   std::vector<FileEntry*> contentCandidates_;
   ByteProof::Sets contentSets_;

@@ -53,29 +53,46 @@ class ChecksumWatcher {
 using ContentsCriterion = EngineTest;
 
 TEST_F(ContentsCriterion, OnlyFilesWhoseNameAndSizeRepeatAreRead) {
-  ChecksumWatcher watcher;
+  // Grouped after the walk, the files are read once, for checksums and proof together; grouped
+  // as the walk goes, they are checksummed as they are met and read again by the proof.
+  const struct {
+    std::int32_t kind;
+    std::vector<std::string> stageLines;  // each stage's line, in the order a file passes them
+  } cases[] = {
+      {ZWIL_KIND_AFTER_WALK,
+       {"zwilscan::Walk: 3 directories, 6 files, 0 problems",
+        "zwilscan::Contents: 1 groups, 3 files, 0 failed, 1 sets",
+        "zwilscan::Grouping: 6 files, 1 groups, 2 duplicates",
+        "zwilscan::Proof: 1 groups, 2 files, 1 sets, 0 left out",
+        "zwilscan::Results: 2 results, 1 sets, 2 set records"}},
+      {ZWIL_KIND_INCREMENTAL,
+       {"zwilscan::Walk: 3 directories, 6 files, 0 problems",
+        "zwilscan::Index: 6 files, 4 names and sizes, 1 repeated",
+        "zwilscan::Checksum: 3 computed, 0 failed",
+        "zwilscan::Grouping: 6 files, 1 groups, 2 duplicates",
+        "zwilscan::Proof: 1 groups, 2 files, 1 sets, 0 left out",
+        "zwilscan::Results: 2 results, 1 sets, 2 set records"}},
+  };
   const std::string a1 = tree_.File("r1/a.txt", "12345");
   tree_.File("r1/unique.txt", "12345");
   tree_.File("r1/b.txt", "123");
   const std::string a2 = tree_.File("r2/A.TXT", "12345");
   tree_.File("r2/b.txt", "1234");  // same name, other size
   const std::string a3 = tree_.File("r3/a.txt", "54321");
-  const auto records = RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")},
-                                  .Kind = ZWIL_KIND_AFTER_WALK,
-                                  .Mode = ZWIL_MATCH_CONTENT});
-  EXPECT_THAT(watcher.Read(), UnorderedElementsAre(a1, a2, a3));
-  EXPECT_THAT(Describe(records),
-              ElementsAre(tree_.Path("r1") + "|a.txt", tree_.Path("r2") + "|A.TXT"));
-  // Each stage ends the search with what it did, in the order a file passes them.
-  const auto messages = DebugMessages();
-  const std::vector<std::string> stageLines(
-      messages.end() - std::min<std::size_t>(6, messages.size()), messages.end());
-  EXPECT_THAT(stageLines, ElementsAre("zwilscan::Walk: 3 directories, 6 files, 0 problems",
-                                      "zwilscan::Index: 6 files, 4 names and sizes, 1 repeated",
-                                      "zwilscan::Checksum: 3 computed, 0 failed",
-                                      "zwilscan::Grouping: 6 files, 1 groups, 2 duplicates",
-                                      "zwilscan::Proof: 1 groups, 2 files, 1 sets, 0 left out",
-                                      "zwilscan::Results: 2 results, 1 sets, 2 set records"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    ChecksumWatcher watcher;
+    const auto records = RunSearch({.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3")},
+                                    .Kind = c.kind,
+                                    .Mode = ZWIL_MATCH_CONTENT});
+    EXPECT_THAT(watcher.Read(), UnorderedElementsAre(a1, a2, a3));
+    EXPECT_THAT(Describe(records),
+                ElementsAre(tree_.Path("r1") + "|a.txt", tree_.Path("r2") + "|A.TXT"));
+    const auto messages = DebugMessages();
+    EXPECT_EQ(std::vector<std::string>(
+                  messages.end() - std::min(c.stageLines.size(), messages.size()), messages.end()),
+              c.stageLines);
+  }
 }
 
 TEST_F(ContentsCriterion, UnreadableFilesAreNeverDuplicates) {
@@ -92,6 +109,34 @@ TEST_F(ContentsCriterion, UnreadableFilesAreNeverDuplicates) {
                          .Kind = ZWIL_KIND_INCREMENTAL,
                          .Mode = ZWIL_MATCH_CONTENT})
                   .empty());
+}
+
+TEST_F(ContentsCriterion, ChecksumsGroupTheFilesAndOnlyTheirBytesMakeASet) {
+  // A checksum that lies: x.bin gets one value whatever its bytes (a forged twin), and the
+  // z.bin of equal bytes get different values, each the same as one of other bytes.
+  tree_.File("r1/x.bin", "aaaa");
+  tree_.File("r2/x.bin", "bbbb");
+  tree_.File("r1/z.bin", "pppp");
+  tree_.File("r2/z.bin", "qqqq");
+  tree_.File("r3/z.bin", "pppp");
+  tree_.File("r4/z.bin", "qqqq");
+  SearchEngine::SetChecksumFunctionForTesting([](const char* path, std::uint32_t& crc) {
+    const std::string_view file(path);
+    crc = file.ends_with("x.bin") || file.find("/r1/") != file.npos ||
+                  file.find("/r2/") != file.npos
+              ? 5
+              : 6;
+    return true;
+  });
+  for (const std::int32_t kind : {ZWIL_KIND_AFTER_WALK, ZWIL_KIND_INCREMENTAL}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const auto records = RunSearch(
+        {.Roots = {tree_.Path("r1"), tree_.Path("r2"), tree_.Path("r3"), tree_.Path("r4")},
+         .Kind = kind,
+         .Mode = ZWIL_MATCH_CONTENT});
+    EXPECT_EQ(records.size(), 6u);
+    EXPECT_THAT(ReadSets(), ::testing::IsEmpty());
+  }
 }
 
 TEST_F(ContentsCriterion, RealChecksumsPairEqualContents) {

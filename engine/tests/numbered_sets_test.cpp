@@ -4,12 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -23,6 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 std::uint32_t Crc(const std::string& data) {
   return static_cast<std::uint32_t>(
@@ -377,55 +381,66 @@ TEST_F(NumberedSets, TheBulkReaderGivesTheSingleReadersRecordsAsFarAsItsBuffersH
 }
 
 TEST_F(NumberedSets, FilesTheProofCannotReadAreProblemsNotDuplicates) {
-  // A file that grows between its checksum and the proof, and one the proof cannot read.
+  // A file that grows before the proof reads it, and one the proof cannot read.
   const std::string grows = tree_.File("a/x.bin", "0123456789");
   tree_.File("b/x.bin", "0123456789");
   tree_.File("c/x.bin", "0123456789");
   const std::string fails = tree_.File("a/y.bin", "abc");
   tree_.File("b/y.bin", "abc");
   tree_.File("c/y.bin", "abc");
-  SearchEngine::SetChecksumFunctionForTesting([&](const char* path, std::uint32_t& crc) {
-    crc = 1;
-    if (std::string_view(path).ends_with("c/x.bin")) std::ofstream(grows, std::ios::app) << "!";
-    return true;
-  });
   struct FailingFiles final : ProofFileSource {
+    std::string growing;
     std::string failing;
     std::unique_ptr<ProofFile> Make(const std::string& path) override {
+      // The last x.bin is made once the others are, before any is read.
+      if (path.ends_with("c/x.bin")) std::ofstream(growing, std::ios::app) << "!";
       if (path != failing) return SystemProofFiles().Make(path);
       fake.Add(path, "abc");
       fake.FailReads(path, EIO);
       return fake.Make(path);
     }
     FakeProofFiles fake;
-  } source;
-  source.failing = fails;
-  FakeFileSystem fileSystem;
-  fileSystem.UseProofFiles(source);
-  SearchEngine::SetFileSystemForTesting(&fileSystem);
-  RunSearch(
-      {.Roots = {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")}, .Mode = ZWIL_MATCH_CONTENT});
-  SearchEngine::SetFileSystemForTesting(nullptr);
+  };
+  // Grouped after the walk, the files left out by the reading never reach the grouping;
+  // grouped as the walk goes, they were checksummed before they changed, and only the proof
+  // leaves them out.
+  const struct {
+    std::int32_t kind;
+    std::int32_t duplicates;
+  } cases[] = {{ZWIL_KIND_AFTER_WALK, 4}, {ZWIL_KIND_INCREMENTAL, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    ASSERT_EQ(::truncate(grows.c_str(), 10), 0);
+    FailingFiles source;
+    source.growing = grows;
+    source.failing = fails;
+    FakeFileSystem fileSystem;
+    fileSystem.UseProofFiles(source);
+    SearchEngine::SetFileSystemForTesting(&fileSystem);
+    RunSearch({.Roots = {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")},
+               .Kind = c.kind,
+               .Mode = ZWIL_MATCH_CONTENT});
+    SearchEngine::SetFileSystemForTesting(nullptr);
 
-  EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), 6);
-  const auto sets = ReadSets();
-  EXPECT_THAT(
-      sets,
-      ElementsAre(SetFile{1, tree_.Path("b") + "|x.bin"}, SetFile{1, tree_.Path("c") + "|x.bin"},
-                  SetFile{2, tree_.Path("b") + "|y.bin"}, SetFile{2, tree_.Path("c") + "|y.bin"}));
-  std::vector<std::pair<std::int32_t, std::string>> problems;
-  for (std::int32_t i = 0; i < zwil_problem_count(); ++i) {
-    ZwilProblem problem{};
-    problem.StructSize = sizeof problem;
-    char path[ZWIL_MAX_PATH];
-    ASSERT_EQ(zwil_problem_get(i, &problem, path, sizeof path), ZWIL_OK);
-    problems.emplace_back(problem.Kind, path);
-    if (problem.Kind == ZWIL_PROBLEM_READ_CONTENTS) {
-      EXPECT_EQ(problem.Error, EIO);
+    EXPECT_EQ(ZwilGetDuplicatedFileInfoSize(), c.duplicates);
+    EXPECT_EQ(FilesOfSets(ReadSets()),
+              (std::set<std::vector<std::string>>{
+                  {tree_.Path("b") + "|x.bin", tree_.Path("c") + "|x.bin"},
+                  {tree_.Path("b") + "|y.bin", tree_.Path("c") + "|y.bin"}}));
+    std::vector<std::pair<std::int32_t, std::string>> problems;
+    for (std::int32_t i = 0; i < zwil_problem_count(); ++i) {
+      ZwilProblem problem{};
+      problem.StructSize = sizeof problem;
+      char path[ZWIL_MAX_PATH];
+      ASSERT_EQ(zwil_problem_get(i, &problem, path, sizeof path), ZWIL_OK);
+      problems.emplace_back(problem.Kind, path);
+      if (problem.Kind == ZWIL_PROBLEM_READ_CONTENTS) {
+        EXPECT_EQ(problem.Error, EIO);
+      }
     }
+    EXPECT_THAT(problems, UnorderedElementsAre(std::pair{ZWIL_PROBLEM_FILE_CHANGED, grows},
+                                               std::pair{ZWIL_PROBLEM_READ_CONTENTS, fails}));
   }
-  EXPECT_THAT(problems, ElementsAre(std::pair{ZWIL_PROBLEM_FILE_CHANGED, grows},
-                                    std::pair{ZWIL_PROBLEM_READ_CONTENTS, fails}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/engine_fixture.h"
 #include "support/fake_file_system.h"
@@ -203,7 +205,8 @@ class WatchedProofFiles final : public ProofFileSource {
 
 TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
   // Two files of one name, size and (faked) checksum, 64 GiB of hole each: compared whole,
-  // they take many seconds.
+  // they take many seconds. Grouped as the walk goes, the proof reads them after the walk
+  // checksummed them.
   for (const char* directory : {"a", "b"}) {
     const std::string path = tree_.File(std::string(directory) + "/disk.img");
     ASSERT_EQ(::truncate(path.c_str(), std::int64_t{64} << 30), 0);
@@ -217,7 +220,7 @@ TEST_F(SearchThread, AStopIsSeenInsideTheProofOfHugeFiles) {
   fileSystem.UseProofFiles(files);
   SearchEngine::SetFileSystemForTesting(&fileSystem);
   ASSERT_EQ(StartSearch({.Roots = {tree_.Path("a"), tree_.Path("b")},
-                         .Kind = ZWIL_KIND_AFTER_WALK,
+                         .Kind = ZWIL_KIND_INCREMENTAL,
                          .Mode = ZWIL_MATCH_CONTENT}),
             0);
   const auto started = std::chrono::steady_clock::now();
@@ -491,19 +494,17 @@ TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFi
       tree_.File("d" + std::to_string(g) + "/" + std::to_string(copy) + "/" + name, contents);
     }
   }
-  const SearchRequest request{
-      .Roots = {tree_.Root()}, .Kind = ZWIL_KIND_AFTER_WALK, .Mode = ZWIL_MATCH_CONTENT};
-  const auto pass = Describe(RunSearch(request));
-  const auto passSets = ReadSets();
-  ASSERT_FALSE(passSets.empty());
-  // The same search with the checksums read file by file during the walk.
-  SearchEngine::SetChecksumFunctionForTesting([](const char* path, std::uint32_t& crc) {
-    bool failed = false;
-    crc = CCRC32().file_crc(path, &failed);
-    return !failed;
-  });
-  EXPECT_EQ(Describe(RunSearch(request)), pass);
-  EXPECT_EQ(ReadSets(), passSets);
+  // Grouped after the walk, the contents pass reads; grouped as the walk goes, the walk
+  // checksums file by file. The kinds order their results differently, the files are the same.
+  const auto search = [&](std::int32_t kind) {
+    auto records = Describe(
+        RunSearch({.Roots = {tree_.Root()}, .Kind = kind, .Mode = ZWIL_MATCH_CONTENT}));
+    std::sort(records.begin(), records.end());
+    return std::pair{records, FilesOfSets(ReadSets())};
+  };
+  const auto pass = search(ZWIL_KIND_AFTER_WALK);
+  ASSERT_FALSE(pass.second.empty());
+  EXPECT_EQ(search(ZWIL_KIND_INCREMENTAL), pass);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Files for the proof of equal contents held in memory: they count what is read and can fail.
+// They may be made and read on several threads at once, as the contents pass reads them.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "content_proof.h"
@@ -23,19 +25,30 @@ class FakeProofFiles final : public ProofFileSource {
 
   // A file of these contents (more or fewer bytes than the size given to the proof make a
   // changed file).
-  void Add(const std::string& path, std::string contents) { files_[path].Contents = contents; }
+  void Add(const std::string& path, std::string contents) {
+    std::lock_guard lock(mutex_);
+    files_[path].Contents = std::move(contents);
+  }
   // Reads of `path` at `offset` or later fail with `error`.
   void FailReads(const std::string& path, int error, std::uint64_t offset = 0) {
+    std::lock_guard lock(mutex_);
     files_[path].Error = error;
     files_[path].FailFrom = offset;
   }
-  const Stats& StatsOf(const std::string& path) { return files_[path].Counts; }
+  Stats StatsOf(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return files_[path].Counts;
+  }
   std::size_t TotalReads() const {
+    std::lock_guard lock(mutex_);
     std::size_t total = 0;
     for (const auto& [path, file] : files_) total += file.Counts.Reads;
     return total;
   }
-  std::size_t MostOpenAtOnce() const { return mostOpen_; }
+  std::size_t MostOpenAtOnce() const {
+    std::lock_guard lock(mutex_);
+    return mostOpen_;
+  }
   // Called before every read.
   std::function<void()> BeforeRead;
 
@@ -44,6 +57,7 @@ class FakeProofFiles final : public ProofFileSource {
 
   std::unique_ptr<ProofFile> Make(const std::string& path) override {
     ++made_;
+    std::lock_guard lock(mutex_);
     return std::make_unique<File>(*this, files_[path]);
   }
 
@@ -65,6 +79,7 @@ class FakeProofFiles final : public ProofFileSource {
     std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, ProofFault& fault,
                           int& error) override {
       if (owner_.BeforeRead) owner_.BeforeRead();
+      std::lock_guard lock(owner_.mutex_);
       if (!open_) {
         open_ = true;
         owner_.mostOpen_ = std::max(owner_.mostOpen_, ++owner_.open_);
@@ -74,7 +89,7 @@ class FakeProofFiles final : public ProofFileSource {
       if (entry_.Error != 0 && offset + length > entry_.FailFrom) {
         fault = ProofFault::Unreadable;
         error = entry_.Error;
-        Close();
+        CloseLocked();
         return -1;
       }
       const std::string& data = entry_.Contents;
@@ -86,16 +101,22 @@ class FakeProofFiles final : public ProofFileSource {
     }
     bool IsOpen() const override { return open_; }
     void Close() override {
+      std::lock_guard lock(owner_.mutex_);
+      CloseLocked();
+    }
+
+   private:
+    void CloseLocked() {
       if (open_) --owner_.open_;
       open_ = false;
     }
 
-   private:
     FakeProofFiles& owner_;
     Entry& entry_;
     bool open_ = false;
   };
 
+  mutable std::mutex mutex_;  // guards the entries and the counts of open files
   std::map<std::string, Entry> files_;
   std::size_t open_ = 0;
   std::atomic<std::size_t> made_{0};

@@ -33,6 +33,15 @@ std::vector<SetFile> ReadSets() {
   return found;
 }
 
+std::set<std::vector<std::string>> FilesOfSets(const std::vector<SetFile>& sets) {
+  std::vector<std::vector<std::string>> numbered;
+  for (const SetFile& file : sets) {
+    if (numbered.size() < file.Set) numbered.resize(file.Set);
+    numbered[file.Set - 1].push_back(file.Path);
+  }
+  return {numbered.begin(), numbered.end()};
+}
+
 void PrintTo(const FoundProblem& problem, std::ostream* out) {
   *out << "{" << problem.Kind << ", " << problem.Error << ", " << problem.Path << "}";
 }

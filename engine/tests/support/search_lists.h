@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ void PrintTo(const SetFile& file, std::ostream* out);
 
 // Every record of the numbered sets, in order; checks that zwil_set_count agrees.
 std::vector<SetFile> ReadSets();
+
+// The files of each set, whatever the sets' numbers: for searches whose kinds order their
+// results differently.
+std::set<std::vector<std::string>> FilesOfSets(const std::vector<SetFile>& sets);
 
 // One problem of the problems list.
 struct FoundProblem {
