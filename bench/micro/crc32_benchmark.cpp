@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "crc32.h"
 #include "crc32_kernel.h"
+#include "file_crc32.h"
 #ifdef ZWIL_BENCH_HAVE_ZLIB
 #include <zlib.h>
 #endif

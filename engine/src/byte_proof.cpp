@@ -1,122 +1,465 @@
 #include "byte_proof.h"
 
-#include <algorithm>
-#include <unordered_map>
-#include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "entry_store.h"
-#include "file_path.h"
-#include "platform/descriptor_limit.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "crc32_kernel.h"
+#include "descriptor_retry.h"
+#include "platform/anchored_path.h"
+#include "platform/read_advice.h"
 
 namespace zwil {
+namespace {
 
-void AddProofProblem(ProblemList& problems, const ProofResult::Fault& fault,
-                     const std::string& path) {
-  if (fault.Kind == ProofFault::Changed) {
-    problems.Add(ProblemKind::FileChanged, 0, path);
+// Bytes read from each file per step: the memory budget shared by the files compared, within
+// these bounds. The largest block takes a few milliseconds to read, so a stop is seen soon.
+constexpr std::size_t kSmallestBlock = 4 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024;
+// Up to this many files a step compares each block with every kind found so far; above it the
+// blocks are hashed first, so that many different files cost one hash each, not a comparison
+// with every other.
+constexpr std::size_t kMostComparedDirectly = 4;
+
+class SystemFile final : public ProofFile {
+ public:
+  // With a known identity, the file opened must be that file.
+  SystemFile(std::string path, const platform::FileIdentity& walked)
+      : path_(std::move(path)),
+        identityKnown_(walked.Known()),
+        device_(static_cast<dev_t>(walked.Device)),
+        inode_(static_cast<ino_t>(walked.Inode)) {}
+  ~SystemFile() override { Close(); }
+  SystemFile(const SystemFile&) = delete;
+  SystemFile& operator=(const SystemFile&) = delete;
+
+  std::ptrdiff_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, ProofFault& fault,
+                        int& error) override {
+    if (prepared_) {
+      // Opened ahead: the file read is the one the path names now, as without preparing.
+      prepared_ = false;
+      if (!StillAtPath()) {
+        Close();
+        opened_ = false;
+      }
+    }
+    if (!IsOpen() && !Open(fault, error)) return -1;
+    std::size_t filled = 0;
+    while (filled < length) {
+      const ssize_t got =
+          ::pread(fd_, buffer + filled, length - filled, static_cast<off_t>(offset + filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        fault = ProofFault::Unreadable;
+        error = errno;
+        Close();
+        return -1;
+      }
+      if (got == 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::ptrdiff_t>(filled);
+  }
+
+  bool IsOpen() const override { return fd_ >= 0; }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    prepared_ = false;
+  }
+
+  int Prepare(bool keepOpen) override {
+    if (IsOpen() || opened_) return 0;
+    ProofFault fault = ProofFault::Unreadable;
+    int error = 0;
+    if (!Open(fault, error)) {
+      opened_ = false;
+      return error;
+    }
+    platform::AdviseWholeFileWanted(fd_);
+    if (keepOpen) {
+      prepared_ = true;
+    } else {
+      Close();
+      opened_ = false;
+    }
+    return 0;
+  }
+
+ private:
+  // The path still names the regular file open (itself, not a link to it).
+  bool StillAtPath() const {
+    const platform::AnchoredPath at(path_.c_str());
+    struct stat st;
+    return at.Error() == 0 && ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           st.st_dev == device_ && st.st_ino == inode_;
+  }
+
+  // Whether the path's last part is a symbolic link now.
+  bool IsLinkNow(const platform::AnchoredPath& at) const {
+    struct stat st;
+    return ::fstatat(at.Directory(), at.Rest(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(st.st_mode);
+  }
+
+  bool Open(ProofFault& fault, int& error) {
+    const platform::AnchoredPath at(path_.c_str());
+    // A link is never followed to its target: the walk takes only regular files, so a link at
+    // the path was put there since.
+    fd_ = at.Error() != 0 ? (errno = at.Error(), -1)
+                          : ::openat(at.Directory(), at.Rest(),
+                                     O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd_ < 0) {
+      const bool link = errno == ELOOP && IsLinkNow(at);
+      fault = link ? ProofFault::Changed : ProofFault::Unreadable;
+      error = link ? 0 : errno;
+      return false;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      fault = ProofFault::Unreadable;
+      error = errno;
+      Close();
+      return false;
+    }
+    const bool sameFile =
+        !(opened_ || identityKnown_) || (st.st_dev == device_ && st.st_ino == inode_);
+    if (!S_ISREG(st.st_mode) || !sameFile) {
+      fault = ProofFault::Changed;
+      error = 0;
+      Close();
+      return false;
+    }
+    opened_ = true;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    return true;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool identityKnown_;     // device_ and inode_ name the file the walk met
+  bool opened_ = false;    // opened once: device_ and inode_ name the file
+  bool prepared_ = false;  // open since Prepare, not read yet
+  dev_t device_;
+  ino_t inode_;
+};
+
+class SystemFiles final : public ProofFileSource {
+ public:
+  std::unique_ptr<ProofFile> Make(const std::string& path) override {
+    return std::make_unique<SystemFile>(path, platform::FileIdentity{});
+  }
+  std::unique_ptr<ProofFile> MakeWalked(const std::string& path,
+                                        const platform::FileIdentity& walked) override {
+    return std::make_unique<SystemFile>(path, walked);
+  }
+};
+
+// Blocks of one size, handed out and taken back, so that a long proof does not allocate a
+// block per step.
+class BlockPool {
+ public:
+  // The size of the blocks handed out from now on; blocks of another size are dropped.
+  void SetBlockSize(std::size_t size) {
+    if (size > size_ || size < size_ / 4) {
+      free_.clear();
+      size_ = size;
+    }
+  }
+  std::unique_ptr<char[]> Take() {
+    if (free_.empty()) return std::make_unique_for_overwrite<char[]>(size_);
+    auto block = std::move(free_.back());
+    free_.pop_back();
+    return block;
+  }
+  void Give(std::unique_ptr<char[]> block) {
+    if (block) free_.push_back(std::move(block));
+  }
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<char[]>> free_;
+};
+
+// Files that agreed up to `Offset`.
+struct Candidates {
+  std::vector<std::size_t> Members;
+  std::uint64_t Offset = 0;
+};
+
+// Files whose block of one step holds the same bytes: the first one's block is kept.
+struct Kind {
+  std::vector<std::size_t> Members;
+  std::unique_ptr<char[]> Block;
+};
+
+// The files of one proof with their faults, keeping at most a number of them open.
+class FileSet {
+ public:
+  FileSet(std::vector<std::unique_ptr<ProofFile>> files, std::size_t mostOpen,
+          const std::atomic<bool>* stop)
+      : stop_(stop),
+        files_(std::move(files)),
+        faults_(files_.size()),
+        counted_(files_.size(), false),
+        mostOpen_(std::max<std::size_t>(mostOpen, 1)) {}
+
+  std::size_t Size() const { return files_.size(); }
+
+  std::ptrdiff_t Read(std::size_t index, std::uint64_t offset, char* buffer, std::size_t length) {
+    if (faults_[index].failed) return -1;
+    ProofFile& file = *files_[index];
+    ProofFault fault = ProofFault::Unreadable;
+    int error = 0;
+    const bool wasOpen = file.IsOpen();
+    std::ptrdiff_t got = file.ReadAt(offset, buffer, length, fault, error);
+    // Out of descriptors, this proof's own are given back first, then the open is tried again
+    // while other parts of the process give some back.
+    for (const auto pause : kDescriptorRetryPauses) {
+      if (got >= 0 || wasOpen || !IsOutOfDescriptors(error) || Stopped()) break;
+      mostOpen_ = std::max<std::size_t>(open_ / 2, 1);
+      CloseAll();
+      std::this_thread::sleep_for(pause);
+      got = file.ReadAt(offset, buffer, length, fault, error);
+    }
+    if (got < 0) {
+      LeaveOut(index, fault, error);
+      return -1;
+    }
+    if (file.IsOpen() && !counted_[index]) {
+      // Newly opened: kept open while there is room, else given back until the next read.
+      if (open_ < mostOpen_) {
+        ++open_;
+        counted_[index] = true;
+      } else {
+        file.Close();
+      }
+    }
+    return got;
+  }
+
+  void Close(std::size_t index) {
+    files_[index]->Close();
+    if (counted_[index]) {
+      --open_;
+      counted_[index] = false;
+    }
+  }
+
+  void CloseAll() {
+    for (std::size_t index = 0; index < files_.size(); ++index) Close(index);
+  }
+
+  bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+  void LeaveOut(std::size_t index, ProofFault fault, int error) {
+    Close(index);
+    faults_[index] = {true, fault, error};
+  }
+
+  void CollectFaults(std::vector<ProofResult::Fault>& out) const {
+    for (std::size_t index = 0; index < faults_.size(); ++index) {
+      if (faults_[index].failed) out.push_back({index, faults_[index].kind, faults_[index].error});
+    }
+  }
+
+ private:
+  struct FaultState {
+    bool failed = false;
+    ProofFault kind = ProofFault::Unreadable;
+    int error = 0;
+  };
+  const std::atomic<bool>* stop_;
+  std::vector<std::unique_ptr<ProofFile>> files_;
+  std::vector<FaultState> faults_;
+  std::vector<bool> counted_;  // open and counted in open_
+  std::size_t mostOpen_;
+  std::size_t open_ = 0;
+};
+
+}  // namespace
+
+ProofFileSource& SystemProofFiles() {
+  static SystemFiles files;
+  return files;
+}
+
+ProofResult ProveSameContents(const std::vector<std::string>& paths, std::uint64_t size,
+                              ProofFileSource& source, const ProofLimits& limits) {
+  std::vector<std::unique_ptr<ProofFile>> files;
+  files.reserve(paths.size());
+  for (const auto& path : paths) files.push_back(source.Make(path));
+  return ProveSameContents(std::move(files), size, limits);
+}
+
+ProofResult ProveEmptyFilesSame(std::size_t count, const ProofLimits& limits) {
+  ProofResult result;
+  if (limits.Stop != nullptr && limits.Stop->load()) {
+    result.Stopped = true;
+    return result;
+  }
+  if (limits.Checksums) result.Checksums.assign(count, 0);
+  std::vector<std::size_t> all(count);
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  if (count >= 2) {
+    result.Sets.push_back(std::move(all));
   } else {
-    problems.Add(ProblemKind::ReadContents, fault.Error, path);
+    result.Unmatched = std::move(all);
   }
+  return result;
 }
 
-ByteProof::ByteProof(const std::atomic<bool>& stop, ProblemList& problems)
-    : stop_(stop), problems_(problems) {}
+ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> made, std::uint64_t size,
+                              const ProofLimits& limits) {
+  if (size == 0) return ProveEmptyFilesSame(made.size(), limits);
+  ProofResult result;
+  FileSet files(std::move(made), limits.MostOpenFiles, limits.Stop);
+  const std::size_t fileCount = files.Size();
 
-ByteProof::Sets ByteProof::Prove(const Sets& groups, ProofFileSource& source) {
-  counts_ = {};
-  counts_.Ran = true;
-  ProofLimits limits;
-  limits.Stop = &stop_;
-  // Half the descriptors left, at most the default: the rest of the process needs some too.
-  limits.MostOpenFiles =
-      std::clamp<std::size_t>(platform::FreeDescriptorCount() / 2, 1, limits.MostOpenFiles);
-  Sets proved;
-  std::vector<std::string> paths;
-  for (const auto& group : groups) {
-    const auto size = static_cast<std::uint64_t>(group.front()->Size);
-    paths.resize(group.size());
-    std::vector<std::unique_ptr<ProofFile>> files;
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      JoinFilePath(paths[i], group[i]->Directory, group[i]->FileName);
-      // Empty files are equal without being opened.
-      if (size != 0)
-        files.push_back(source.MakeWalked(paths[i], EntryStore::IdentityOf(*group[i])));
+  // One byte past the size tells whether the file ends where it should.
+  const std::uint64_t end = size + 1;
+  if (limits.Checksums) result.Checksums.assign(fileCount, 0);
+  // Files that matched no other before their end, and where they were left: with checksums
+  // they are read on alone.
+  std::vector<std::pair<std::size_t, std::uint64_t>> readOnAlone;
+  const auto unmatched = [&](std::size_t index, std::uint64_t offset) {
+    if (limits.Checksums && offset < end) {
+      readOnAlone.emplace_back(index, offset);
+    } else {
+      files.Close(index);
+      result.Unmatched.push_back(index);
     }
-    ++counts_.Groups;
-    counts_.Files += group.size();
-    const ProofResult result = size == 0 ? ProveEmptyFilesSame(group.size(), limits)
-                                         : ProveSameContents(std::move(files), size, limits);
-    if (result.Stopped) {
-      counts_.Stopped = true;
-      break;
+  };
+  std::vector<Candidates> pending(1);
+  pending[0].Members.resize(fileCount);
+  std::iota(pending[0].Members.begin(), pending[0].Members.end(), std::size_t{0});
+  BlockPool pool;
+  while (!pending.empty() && !result.Stopped) {
+    Candidates candidates = std::move(pending.back());
+    pending.pop_back();
+    const std::size_t count = candidates.Members.size();
+    if (count < 2) {
+      for (const std::size_t index : candidates.Members) unmatched(index, candidates.Offset);
+      continue;
     }
-    for (const auto& set : result.Sets) {
-      auto& files = proved.emplace_back();
-      for (const std::size_t index : set) files.push_back(group[index]);
-    }
-    counts_.LeftOut += result.Unmatched.size() + result.Faults.size();
-    for (const auto& fault : result.Faults) {
-      AddProofProblem(problems_, fault, paths[fault.Index]);
-    }
-  }
-  counts_.Sets = proved.size();
-  return proved;
-}
+    const std::uint64_t offset = candidates.Offset;
+    std::size_t block = std::clamp(limits.MemoryBudget / count, kSmallestBlock, kLargestBlock);
+    if (end - offset < block) block = static_cast<std::size_t>(end - offset);
+    // The bytes every file must give: the whole block, or up to its size in the last block.
+    const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - offset));
+    pool.SetBlockSize(block);
 
-ByteProof::Sets ByteProof::ProvedElsewhere(const Sets& groups, const Sets& proved, bool stopped) {
-  counts_ = {};
-  counts_.Ran = true;
-  counts_.Stopped = stopped;
-  counts_.Groups = groups.size();
-  // Where each file is among the groups: its group, then its place in the group. The groups
-  // are runs of the results, so this is the results' order, which Prove's sets follow.
-  using Place = std::pair<std::size_t, std::size_t>;
-  std::unordered_map<const FileEntry*, Place> places;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    counts_.Files += groups[g].size();
-    for (std::size_t i = 0; i < groups[g].size(); ++i) places.emplace(groups[g][i], Place{g, i});
-  }
-  // The files of a proved set that a group holds make a set of that group. A set is proved
-  // within one group of name and size; a checksum that disagrees with the bytes may still have
-  // split it among groups.
-  std::vector<std::vector<Place>> sets;
-  std::size_t inSets = 0;
-  std::vector<Place> found;
-  for (const auto& set : proved) {
-    found.clear();
-    for (const FileEntry* entry : set) {
-      if (const auto place = places.find(entry); place != places.end()) {
-        found.push_back(place->second);
+    const bool hashed = count > kMostComparedDirectly;
+    std::vector<Kind> kinds;
+    std::unordered_multimap<std::size_t, std::size_t> kindsByHash;
+    std::unique_ptr<char[]> buffer;
+    for (const std::size_t index : candidates.Members) {
+      if (files.Stopped()) {
+        result.Stopped = true;
+        break;
+      }
+      if (!buffer) buffer = pool.Take();
+      const std::ptrdiff_t got = files.Read(index, offset, buffer.get(), block);
+      if (got < 0) continue;
+      if (static_cast<std::size_t>(got) != expected) {
+        files.LeaveOut(index, ProofFault::Changed, 0);
+        continue;
+      }
+      if (limits.Checksums) {
+        result.Checksums[index] = Crc32Update(result.Checksums[index], buffer.get(), expected);
+      }
+      const std::string_view bytes(buffer.get(), expected);
+      const auto sameBytes = [&](const Kind& kind) {
+        return std::memcmp(kind.Block.get(), bytes.data(), bytes.size()) == 0;
+      };
+      Kind* match = nullptr;
+      std::size_t hash = 0;
+      if (hashed) {
+        hash = std::hash<std::string_view>{}(bytes);
+        const auto [first, last] = kindsByHash.equal_range(hash);
+        for (auto it = first; it != last && match == nullptr; ++it) {
+          if (sameBytes(kinds[it->second])) match = &kinds[it->second];
+        }
+      } else {
+        for (auto& kind : kinds) {
+          if (sameBytes(kind)) {
+            match = &kind;
+            break;
+          }
+        }
+      }
+      if (match != nullptr) {
+        match->Members.push_back(index);
+      } else {
+        kinds.push_back(Kind{{index}, std::move(buffer)});
+        if (hashed) kindsByHash.emplace(hash, kinds.size() - 1);
       }
     }
-    std::sort(found.begin(), found.end());
-    for (auto first = found.begin(); first != found.end();) {
-      const auto last = std::find_if(
-          first, found.end(), [&](const Place& place) { return place.first != first->first; });
-      if (last - first >= 2) {
-        sets.emplace_back(first, last);
-        inSets += static_cast<std::size_t>(last - first);
+    pool.Give(std::move(buffer));
+    const std::uint64_t next = offset + block;
+    // Pushed in reverse, so that the kind of the first file is read on first.
+    for (auto kind = kinds.rbegin(); kind != kinds.rend() && !result.Stopped; ++kind) {
+      pool.Give(std::move(kind->Block));
+      if (kind->Members.size() < 2) {
+        unmatched(kind->Members.front(), next);
+      } else if (next == end) {
+        for (const std::size_t index : kind->Members) files.Close(index);
+        result.Sets.push_back(std::move(kind->Members));
+      } else {
+        pending.push_back(Candidates{std::move(kind->Members), next});
       }
-      first = last;
     }
   }
-  std::sort(sets.begin(), sets.end(),
+
+  // The files read on alone, for their checksums only.
+  if (!readOnAlone.empty() && !result.Stopped) {
+    const std::size_t block = std::clamp(limits.MemoryBudget, kSmallestBlock, kLargestBlock);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+    for (const auto& [index, from] : readOnAlone) {
+      bool whole = true;
+      for (std::uint64_t offset = from; offset < end && whole; offset += block) {
+        if (files.Stopped()) {
+          result.Stopped = true;
+          break;
+        }
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block, end - offset));
+        const auto expected =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+        const std::ptrdiff_t got = files.Read(index, offset, buffer.get(), length);
+        if (got < 0) {
+          whole = false;
+        } else if (static_cast<std::size_t>(got) != expected) {
+          files.LeaveOut(index, ProofFault::Changed, 0);
+          whole = false;
+        } else {
+          result.Checksums[index] = Crc32Update(result.Checksums[index], buffer.get(), expected);
+        }
+      }
+      if (result.Stopped) break;
+      if (whole) {
+        files.Close(index);
+        result.Unmatched.push_back(index);
+      }
+    }
+  }
+
+  std::sort(result.Sets.begin(), result.Sets.end(),
             [](const auto& a, const auto& b) { return a.front() < b.front(); });
-  Sets ordered;
-  ordered.reserve(sets.size());
-  for (const auto& set : sets) {
-    auto& files = ordered.emplace_back();
-    for (const auto& [group, index] : set) files.push_back(groups[group][index]);
-  }
-  counts_.Sets = ordered.size();
-  counts_.LeftOut = counts_.Files - std::min(counts_.Files, inSets);
-  return ordered;
-}
-
-std::string ByteProof::DebugLine() const {
-  return "zwilscan::Proof: " + std::to_string(counts_.Groups) + " groups, " +
-         std::to_string(counts_.Files) + " files, " + std::to_string(counts_.Sets) + " sets, " +
-         std::to_string(counts_.LeftOut) + " left out" + (counts_.Stopped ? ", stopped" : "");
+  std::sort(result.Unmatched.begin(), result.Unmatched.end());
+  files.CollectFaults(result.Faults);
+  return result;
 }
 
 }  // namespace zwil

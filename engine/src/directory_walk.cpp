@@ -71,7 +71,7 @@ void SearchEngine::ThreadFileSearch() {
   try {
     WalkRoots();
     walkProblems_ = problems_.Count();
-    if (ReadsContentsAfterWalk()) ReadContentsAfterWalk();
+    if (ReadsContentsAfterWalk()) ChecksumAndProveAfterWalk();
     // An aborted search still groups the files met before the stop.
     if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
     BuildSetRecords();
@@ -294,7 +294,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       DebugOutput("MakeFileInfo returns NULL");
       return false;
     }
-    CandidateIndex::Pending* firstOfNameAndSize = nullptr;
+    NameSizeCandidates::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
     FileTimes times;
     bool timesRead = false;
@@ -321,7 +321,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     const platform::FileIdentity* identity =
         timesRead && CompareMode == ZWIL_MATCH_CONTENT ? &attributes.Identity : nullptr;
     FileEntry* stored = taken ? InsertFile(entry, timesRead ? &times : nullptr, identity) : nullptr;
-    if (stored != nullptr && ReadsContentsAfterWalk()) contentCandidates_.push_back(stored);
+    if (stored != nullptr && ReadsContentsAfterWalk()) candidatesToRead_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }

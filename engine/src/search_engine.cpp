@@ -66,9 +66,9 @@ void SearchEngine::ResetSearch() {
   // Nothing refers to the stored directory paths any more once the entries are gone.
   VisitedDirectories.Clear();
   entryNames_.Clear();
-  candidates_.Clear();
-  contentCandidates_.clear();
-  contentSets_.clear();
+  nameSizeCandidates_.Clear();
+  candidatesToRead_.clear();
+  setsProvedByReading_.clear();
   problems_.Clear();
 }
 
@@ -103,13 +103,13 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   // Files and results left by an earlier run of this search stay; each run counts its own.
   grouping_.SetCriterion(kind, mode);
   // Whichever way the contents are read, a replaced checksum (tests) is asked in its place.
-  checksums_.Replace(checksumForTesting_);
-  contents_.Replace(checksumForTesting_);
-  contents_.ResetCounts();
-  candidates_.ResetCounts();
-  checksums_.ResetCounts();
+  walkChecksums_.Replace(checksumForTesting_);
+  checksumAndProve_.Replace(checksumForTesting_);
+  checksumAndProve_.ResetCounts();
+  nameSizeCandidates_.ResetCounts();
+  walkChecksums_.ResetCounts();
   grouping_.ResetCounts();
-  proof_.ResetCounts();
+  provedSets_.ResetCounts();
   AbortRequested.store(false);
   Active.store(true);
   try {
@@ -134,12 +134,12 @@ bool SearchEngine::NextResult(DuplicatedFileInfo& out) {
   return !Active.load() && results_.Next(out);
 }
 
-CandidateIndex::Pending* SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
-                                                                             const char* fullPath) {
+NameSizeCandidates::Pending* SearchEngine::ComputeChecksumWhereNameAndSizeRepeat(
+    FileEntry& entry, const char* fullPath) {
   if (!grouping_.Groups()) return nullptr;  // nothing is grouped or compared
-  const CandidateIndex::Arrival arrival = candidates_.Add(entry);
+  const NameSizeCandidates::Arrival arrival = nameSizeCandidates_.Add(entry);
   if (arrival.EarlierToChecksum != nullptr) ChecksumWaitingFile(*arrival.EarlierToChecksum);
-  if (arrival.ChecksumThis) checksums_.Compute(entry, fullPath);
+  if (arrival.ChecksumThis) walkChecksums_.Compute(entry, fullPath);
   return arrival.FirstOfNameAndSize;
 }
 
@@ -148,9 +148,9 @@ void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
   std::string path;
   if (const std::string_view joined = JoinFilePath(path, waiting.Directory, waiting.FileName);
       anyPathLength_ || joined.size() < platform::kMaxPath) {
-    checksums_.Compute(waiting, path.c_str());
+    walkChecksums_.Compute(waiting, path.c_str());
   } else {
-    checksums_.Fail(waiting);
+    walkChecksums_.Fail(waiting);
   }
   // The incremental kind indexes files by their whole record.
   grouping_.Rekey(oldKey, waiting);
@@ -209,37 +209,38 @@ void SearchEngine::BuildSetRecords() {
     }
     return;
   }
-  ByteProof::Sets sets = grouping_.SetsOf(results_.Entries());
+  ProvedSets::Sets sets = grouping_.SetsOf(results_.Entries());
   if (ReadsContentsAfterWalk()) {
-    sets = proof_.ProvedElsewhere(sets, contentSets_, contents_.Counted().Stopped);
+    sets = provedSets_.ProvedElsewhere(sets, setsProvedByReading_,
+                                       checksumAndProve_.Counted().Stopped);
   } else if (CompareMode == ZWIL_MATCH_CONTENT) {
-    sets = proof_.Prove(sets, FileSystem().ProofFiles());
+    sets = provedSets_.Prove(sets, FileSystem().ProofFiles());
   }
   results_.NumberSets(sets);
 }
 
-void SearchEngine::ReadContentsAfterWalk() {
+void SearchEngine::ChecksumAndProveAfterWalk() {
   // Equal folded names are one text: the files of one name and size become neighbours, in
   // the order the walk met them.
-  std::stable_sort(contentCandidates_.begin(), contentCandidates_.end(),
+  std::stable_sort(candidatesToRead_.begin(), candidatesToRead_.end(),
                    [](const FileEntry* a, const FileEntry* b) {
                      if (a->FoldedName != b->FoldedName) {
                        return std::less<const char*>{}(a->FoldedName, b->FoldedName);
                      }
                      return a->Size < b->Size;
                    });
-  std::vector<ContentsPass::Group> groups;
+  std::vector<ChecksumAndProve::Group> groups;
   // Empty files are equal without being read: their sets are made here, not by the pass.
-  ByteProof::Sets emptySets;
-  for (std::size_t first = 0; first < contentCandidates_.size();) {
+  ProvedSets::Sets emptySets;
+  for (std::size_t first = 0; first < candidatesToRead_.size();) {
     std::size_t last = first + 1;
-    while (last < contentCandidates_.size() &&
-           contentCandidates_[last]->FoldedName == contentCandidates_[first]->FoldedName &&
-           contentCandidates_[last]->Size == contentCandidates_[first]->Size) {
+    while (last < candidatesToRead_.size() &&
+           candidatesToRead_[last]->FoldedName == candidatesToRead_[first]->FoldedName &&
+           candidatesToRead_[last]->Size == candidatesToRead_[first]->Size) {
       ++last;
     }
-    const auto begin = contentCandidates_.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end = contentCandidates_.begin() + static_cast<std::ptrdiff_t>(last);
+    const auto begin = candidatesToRead_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = candidatesToRead_.begin() + static_cast<std::ptrdiff_t>(last);
     if (last - first < 2) {
       // Alone in its name and size: never read.
     } else if ((*begin)->Size == 0) {
@@ -261,10 +262,12 @@ void SearchEngine::ReadContentsAfterWalk() {
   const auto reading = [this](const FileEntry& first, const std::string& path) {
     PublishCurrentFile(first.FileName, path);
   };
-  contentSets_ = contents_.Run(groups, FileSystem().ProofFiles(), kReadingThreads, reading);
+  setsProvedByReading_ =
+      checksumAndProve_.Run(groups, FileSystem().ProofFiles(), kReadingThreads, reading);
   // The proof puts the sets in the results' order, wherever they come from here.
-  contentSets_.insert(contentSets_.end(), std::make_move_iterator(emptySets.begin()),
-                      std::make_move_iterator(emptySets.end()));
+  setsProvedByReading_.insert(setsProvedByReading_.end(),
+                              std::make_move_iterator(emptySets.begin()),
+                              std::make_move_iterator(emptySets.end()));
   PublishCurrentFile(lastWalked.FileName, lastWalked.Directory);
 }
 
@@ -276,14 +279,14 @@ void SearchEngine::ReportStages() const {
   }
   DebugOutput("zwilscan::Walk: " + std::to_string(enteredDirectories_) + " directories, " +
               std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
-  if (contents_.Counted().Ran) {
-    DebugOutput(contents_.DebugLine());
+  if (checksumAndProve_.Counted().Ran) {
+    DebugOutput(checksumAndProve_.DebugLine());
   } else if (CompareMode == ZWIL_MATCH_CONTENT) {
-    DebugOutput(candidates_.DebugLine());
-    DebugOutput(checksums_.DebugLine());
+    DebugOutput(nameSizeCandidates_.DebugLine());
+    DebugOutput(walkChecksums_.DebugLine());
   }
   DebugOutput(grouping_.DebugLine());
-  if (proof_.Counted().Ran) DebugOutput(proof_.DebugLine());
+  if (provedSets_.Counted().Ran) DebugOutput(provedSets_.DebugLine());
   DebugOutput(results_.DebugLine());
 }
 

@@ -1,9 +1,17 @@
 // SearchEngine: the one engine object of the library. It keeps the conditions of a search,
 // runs the search on a thread of its own and hands out the duplicated files afterwards. The
-// search is a line of stages, each a unit of its own that the engine owns and wires together:
-// walk, filter, attributes, candidate index (CandidateIndex) and checksums (ChecksumStage)
-// where a name and size repeat, grouping (DuplicateGrouping), byte proof (ByteProof) and the
-// result set (ResultSet).
+// search is a line of stages, each a unit of its own that the engine owns and wires together
+// (ThreadFileSearch in search_engine.cpp):
+//
+//   walk, filter, attributes → DuplicateGrouping → ResultSet
+//
+// The contents criterion adds its stages, on one of two routes chosen by the kind alone:
+//
+//   grouped after the walk: walk → ChecksumAndProve (each group of equal name and size read
+//     once: CRC-32 and byte-for-byte proof) → DuplicateGrouping → ProvedSets (the sets read)
+//   grouped as the walk goes: walk → NameSizeCandidates (files whose name and size repeat) →
+//     WalkChecksums (CRC-32 of each, CCRC32) → DuplicateGrouping → ProvedSets (byte-for-byte
+//     proof of each group, ProveSameContents)
 #pragma once
 
 #include <array>
@@ -19,10 +27,7 @@
 #include <vector>
 
 #include "byte_proof.h"
-#include "candidate_index.h"
-#include "checksum_stage.h"
-#include "content_proof.h"
-#include "contents_pass.h"
+#include "checksum_and_prove.h"
 #include "directory_pool.h"
 #include "directory_reader.h"
 #include "duplicate_grouping.h"
@@ -30,12 +35,15 @@
 #include "file_entry.h"
 #include "folded_names_ahead.h"
 #include "name_folding.h"
+#include "name_size_candidates.h"
 #include "name_table.h"
 #include "problem_list.h"
+#include "proved_sets.h"
 #include "result_records.h"
 #include "result_set.h"
 #include "search_conditions.h"
 #include "search_file_system.h"
+#include "walk_checksums.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
 
@@ -174,7 +182,7 @@ class SearchEngine {
     return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
   }
   // The contents criterion takes one of two routes, by the kind alone. Grouped after the walk,
-  // no file is read during the walk: the contents pass reads each candidate once, for its
+  // no file is read during the walk: ChecksumAndProve reads each candidate once, for its
   // checksum and its proof together.
   bool ReadsContentsAfterWalk() const {
     return SearchKind == DuplicateGrouping::kAfterWalk && CompareMode == ZWIL_MATCH_CONTENT;
@@ -188,8 +196,8 @@ class SearchEngine {
   // Contents criterion: checksums the file if another of its folded name and size came before
   // it (and that one too, once). Returns the place where the first file of its name and size
   // waits for a second one, or nullptr.
-  CandidateIndex::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
-                                                                 const char* fullPath);
+  NameSizeCandidates::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
+                                                                     const char* fullPath);
   void ChecksumWaitingFile(FileEntry& waiting);
   // Stores the entry, with its times and identity where they were read, and hands it to the
   // grouping; returns the stored entry, or nullptr in a kind that groups nothing.
@@ -201,8 +209,8 @@ class SearchEngine {
   void BuildSetRecords();
   // Writes each stage's counts as a debug line.
   void ReportStages() const;
-  // The contents pass over the files of each repeated folded name and size.
-  void ReadContentsAfterWalk();
+  // Checksums and proof in one read of the files of each repeated folded name and size.
+  void ChecksumAndProveAfterWalk();
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
   // Writes the current file; liveRecordsMutex_ is held.
@@ -259,14 +267,17 @@ class SearchEngine {
   std::size_t walkProblems_ = 0;
   // Directories the walk entered.
   std::size_t enteredDirectories_ = 0;
-  // The stages after the walk, in the order a file passes them.
-  CandidateIndex candidates_;
-  ChecksumStage checksums_{AbortRequested, problems_};
+  // The stages after the walk, in the order a file passes them. Grouped as the walk goes:
+  NameSizeCandidates nameSizeCandidates_;
+  WalkChecksums walkChecksums_{AbortRequested, problems_};
+  // Grouped after the walk: the files taken in, read once the walk is done, and the sets of
+  // identical files that reading proved.
+  std::vector<FileEntry*> candidatesToRead_;
+  ChecksumAndProve checksumAndProve_{AbortRequested, problems_};
+  ProvedSets::Sets setsProvedByReading_;
+  // Both.
   DuplicateGrouping grouping_;
-  ByteProof proof_{AbortRequested, problems_};
-  ContentsPass contents_{AbortRequested, problems_};
-  std::vector<FileEntry*> contentCandidates_;
-  ByteProof::Sets contentSets_;
+  ProvedSets provedSets_{AbortRequested, problems_};
   ResultSet results_;
 
   const std::uint64_t serial_;

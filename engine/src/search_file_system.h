@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "content_proof.h"
+#include "byte_proof.h"
 #include "platform/file_system.h"
 
 namespace zwil {

@@ -494,7 +494,7 @@ TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFi
       tree_.File("d" + std::to_string(g) + "/" + std::to_string(copy) + "/" + name, contents);
     }
   }
-  // Grouped after the walk, the contents pass reads; grouped as the walk goes, the walk
+  // Grouped after the walk, checksums and proof are one read; grouped as the walk goes, the walk
   // checksums file by file. The kinds order their results differently, the files are the same.
   const auto search = [&](std::int32_t kind) {
     auto records = Describe(

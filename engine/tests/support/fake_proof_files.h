@@ -1,5 +1,5 @@
 // Files for the proof of equal contents held in memory: they count what is read and can fail.
-// They may be made and read on several threads at once, as the contents pass reads them.
+// They may be made and read on several threads at once, as ChecksumAndProve reads them.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "content_proof.h"
+#include "byte_proof.h"
 
 namespace zwil::testing {
 

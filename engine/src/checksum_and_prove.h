@@ -1,9 +1,9 @@
-// The contents criterion of a search grouped after its walk, in one read of each file: the
-// files of each group of equal folded name and size are read side by side, and the same bytes
-// give every file's CRC-32 and the sets of files of identical contents (ProveSameContents with
-// checksums). Each group is a piece of work of its own, so two threads share the groups. Each
-// thread prepares the files of the groups it reads next (opens them and has the system fetch
-// their bytes) while it reads the group before them, so that a disk is kept busy.
+// Checksums and proof in one read, the contents criterion of a search grouped after its walk:
+// the files of each group of equal folded name and size are read side by side, and the same
+// bytes give every file's CRC-32 and the sets of files of identical contents
+// (ProveSameContents with checksums). Each group is a piece of work of its own, so two threads
+// share the groups. Each thread prepares the files of the groups it reads next (opens them and has
+// the system fetch their bytes) while it reads the group before them, so that a disk is kept busy.
 #pragma once
 
 #include <atomic>
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "content_proof.h"
-#include "crc32.h"
+#include "byte_proof.h"
+#include "file_crc32.h"
 #include "file_entry.h"
 #include "problem_list.h"
 
 namespace zwil {
 
-class ContentsPass {
+class ChecksumAndProve {
  public:
   using Group = std::vector<FileEntry*>;
   // Told of each group as its reading begins: its first file and that file's path. Called on
@@ -38,7 +38,7 @@ class ContentsPass {
   };
 
   // `stop` ends the reading between two reads; `problems` receives what could not be read.
-  ContentsPass(const std::atomic<bool>& stop, ProblemList& problems);
+  ChecksumAndProve(const std::atomic<bool>& stop, ProblemList& problems);
 
   // Sets the checksum of every file of `groups` (two or more files of equal folded name and
   // size each), or marks it failed, and returns the sets of identical files: the sets of each

@@ -1,6 +1,6 @@
-// The checksum stage: the CRC-32 it writes into an entry, the failures it marks, the problems
-// it records, and its patience with a process out of descriptors.
-#include "checksum_stage.h"
+// Checksums as the walk goes: the CRC-32 it writes into an entry, the failures it marks, the
+// problems it records, and its patience with a process out of descriptors.
+#include "walk_checksums.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,15 +28,15 @@ FileEntry EntryOfSize(std::int64_t size) {
   return entry;
 }
 
-class ChecksumStageTest : public ::testing::Test {
+class WalkChecksumsTest : public ::testing::Test {
  protected:
   std::atomic<bool> stop_{false};
   ProblemList problems_;
-  ChecksumStage stage_{stop_, problems_};
+  WalkChecksums stage_{stop_, problems_};
   TempTree tree_;
 };
 
-TEST_F(ChecksumStageTest, ReadableChangedAndMissingFiles) {
+TEST_F(WalkChecksumsTest, ReadableChangedAndMissingFiles) {
   const std::string digits = tree_.File("digits", "123456789");
   struct Case {
     const char* what;
@@ -70,7 +70,7 @@ TEST_F(ChecksumStageTest, ReadableChangedAndMissingFiles) {
   EXPECT_EQ(stage_.DebugLine(), "zwilscan::Checksum: 3 computed, 2 failed");
 }
 
-TEST_F(ChecksumStageTest, AStoppedChecksumFailsWithoutAProblem) {
+TEST_F(WalkChecksumsTest, AStoppedChecksumFailsWithoutAProblem) {
   const std::string big = tree_.File("big", std::string(4 << 20, 'b'));
   stop_.store(true);
   FileEntry entry = EntryOfSize(4 << 20);
@@ -79,7 +79,7 @@ TEST_F(ChecksumStageTest, AStoppedChecksumFailsWithoutAProblem) {
   EXPECT_EQ(problems_.Count(), 0u);
 }
 
-TEST_F(ChecksumStageTest, AReplacementDecidesAndFailReadsNothing) {
+TEST_F(WalkChecksumsTest, AReplacementDecidesAndFailReadsNothing) {
   stage_.Replace([](const char*, std::uint32_t& crc) {
     crc = 42;
     return true;
@@ -105,7 +105,7 @@ TEST_F(ChecksumStageTest, AReplacementDecidesAndFailReadsNothing) {
   EXPECT_EQ(stage_.Counted().Failed, 2u);
 }
 
-TEST_F(ChecksumStageTest, OutOfDescriptorsTheFileIsTriedAgain) {
+TEST_F(WalkChecksumsTest, OutOfDescriptorsTheFileIsTriedAgain) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The sanitizers' runtime opens descriptors of its own while it checks: with none left it
   // reports faults that are not there.

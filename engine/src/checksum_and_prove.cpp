@@ -1,4 +1,4 @@
-#include "contents_pass.h"
+#include "checksum_and_prove.h"
 
 #include <algorithm>
 #include <deque>
@@ -7,12 +7,12 @@
 #include <system_error>
 #include <thread>
 
-#include "byte_proof.h"
-#include "crc32.h"
 #include "descriptor_retry.h"
 #include "entry_store.h"
+#include "file_crc32.h"
 #include "file_path.h"
 #include "platform/descriptor_limit.h"
+#include "proved_sets.h"
 
 namespace zwil {
 namespace {
@@ -36,12 +36,12 @@ void ReplaceChecksums(const FileChecksumFunction& function, const std::vector<st
 
 }  // namespace
 
-ContentsPass::ContentsPass(const std::atomic<bool>& stop, ProblemList& problems)
+ChecksumAndProve::ChecksumAndProve(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems) {}
 
-ContentsPass::Prepared ContentsPass::Prepare(std::size_t index, const Group& group,
-                                             ProofFileSource& source, std::size_t& room,
-                                             Outcome& outcome) {
+ChecksumAndProve::Prepared ChecksumAndProve::Prepare(std::size_t index, const Group& group,
+                                                     ProofFileSource& source, std::size_t& room,
+                                                     Outcome& outcome) {
   Prepared prepared;
   prepared.Index = index;
   outcome.Paths.resize(group.size());
@@ -66,8 +66,8 @@ ContentsPass::Prepared ContentsPass::Prepare(std::size_t index, const Group& gro
   return prepared;
 }
 
-void ContentsPass::ReadGroup(const Group& group, Files files, const ProofLimits& limits,
-                             const Reading& reading, Outcome& outcome) const {
+void ChecksumAndProve::ReadGroup(const Group& group, Files files, const ProofLimits& limits,
+                                 const Reading& reading, Outcome& outcome) const {
   if (group.front()->Size == 0) {
     outcome.Proof = ProveEmptyFilesSame(group.size(), limits);
   } else {
@@ -78,8 +78,9 @@ void ContentsPass::ReadGroup(const Group& group, Files files, const ProofLimits&
   outcome.Done = !outcome.Proof.Stopped;
 }
 
-ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFileSource& source,
-                                     std::size_t threads, const Reading& reading) {
+ChecksumAndProve::Sets ChecksumAndProve::Run(const std::vector<Group>& groups,
+                                             ProofFileSource& source, std::size_t threads,
+                                             const Reading& reading) {
   counts_ = {};
   counts_.Ran = true;
   threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(groups.size(), 1));
@@ -185,7 +186,7 @@ ContentsPass::Sets ContentsPass::Run(const std::vector<Group>& groups, ProofFile
   return sets;
 }
 
-std::string ContentsPass::DebugLine() const {
+std::string ChecksumAndProve::DebugLine() const {
   return "zwilscan::Contents: " + std::to_string(counts_.Groups) + " groups, " +
          std::to_string(counts_.Files) + " files, " + std::to_string(counts_.Failed) + " failed, " +
          std::to_string(counts_.Sets) + " sets" + (counts_.Stopped ? ", stopped" : "");

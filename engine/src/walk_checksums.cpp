@@ -1,4 +1,4 @@
-#include "checksum_stage.h"
+#include "walk_checksums.h"
 
 #include <cerrno>
 #include <new>
@@ -8,10 +8,10 @@
 
 namespace zwil {
 
-ChecksumStage::ChecksumStage(const std::atomic<bool>& stop, ProblemList& problems)
+WalkChecksums::WalkChecksums(const std::atomic<bool>& stop, ProblemList& problems)
     : stop_(stop), problems_(problems), crc_(new (std::nothrow) CCRC32()) {}
 
-void ChecksumStage::Compute(FileEntry& entry, const char* fullPath) {
+void WalkChecksums::Compute(FileEntry& entry, const char* fullPath) {
   ++counts_.Computed;
   ChecksumOutcome outcome;
   if (entry.Size == 0) {
@@ -40,14 +40,14 @@ void ChecksumStage::Compute(FileEntry& entry, const char* fullPath) {
   }
 }
 
-void ChecksumStage::Fail(FileEntry& entry) {
+void WalkChecksums::Fail(FileEntry& entry) {
   ++counts_.Computed;
   ++counts_.Failed;
   entry.Crc = CCRC32::kFailure;
   entry.ChecksumFailed = true;
 }
 
-std::string ChecksumStage::DebugLine() const {
+std::string WalkChecksums::DebugLine() const {
   return "zwilscan::Checksum: " + std::to_string(counts_.Computed) + " computed, " +
          std::to_string(counts_.Failed) + " failed";
 }

@@ -1,5 +1,6 @@
-// CCRC32: the CRC-32 (IEEE 802.3, as zlib computes it) of a file's whole contents, for the
-// contents criterion of the search. The engine owns one, used by its search thread only.
+// CCRC32: the CRC-32 (IEEE 802.3, as zlib computes it) of a file's whole contents, read from
+// the file by its path (the buffer kernels are in crc32_kernel.h). WalkChecksums owns one, used
+// by the search thread only.
 #pragma once
 
 #include <atomic>

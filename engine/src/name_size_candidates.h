@@ -1,6 +1,6 @@
-// The candidate index of the contents criterion: the files of a search by folded name and
-// size. Only files that share both with another can be duplicates, so only they need a
-// checksum: the first file of a name and size waits unread until a second one arrives, and
+// The candidates of the contents criterion, found as the walk goes: the files of a search by
+// folded name and size. Only files that share both with another can be duplicates, so only they
+// need a checksum: the first file of a name and size waits unread until a second one arrives, and
 // is then checksummed once, together with every later one.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace zwil {
 
-class CandidateIndex {
+class NameSizeCandidates {
  public:
   // Where the first file of a name and size waits for a second one.
   struct Pending {

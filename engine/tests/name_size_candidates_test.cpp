@@ -1,5 +1,5 @@
-// The candidate index: which files of the contents criterion need a checksum, and when.
-#include "candidate_index.h"
+// The candidates by name and size: which files of the contents criterion need a checksum, and when.
+#include "name_size_candidates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace zwil::testing {
 namespace {
 
-TEST(CandidateIndex, OnlyFilesWhoseNameAndSizeRepeatAreChecksummed) {
+TEST(NameSizeCandidates, OnlyFilesWhoseNameAndSizeRepeatAreChecksummed) {
   NameTable names;
   // Files in the order they arrive, and what each arrival must ask for: "wait" (first of its
   // name and size), "this" (its own checksum), "both" (the waiting first one's and its own).
@@ -27,14 +27,14 @@ TEST(CandidateIndex, OnlyFilesWhoseNameAndSizeRepeatAreChecksummed) {
       {"a.txt", 10, "both", 0},  {"a.txt", 10, "this", -1}, {"b.txt", 10, "both", 1},
       {"a.txt", 20, "both", 2},  {"c.txt", 0, "wait", -1},  {"a.txt", 10, "this", -1},
   };
-  CandidateIndex index;
+  NameSizeCandidates index;
   std::deque<FileEntry> stored;
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
     SCOPED_TRACE(i);
     FileEntry entry;
     entry.FoldedName = names.Intern(arrivals[i].name);
     entry.Size = arrivals[i].size;
-    const CandidateIndex::Arrival arrival = index.Add(entry);
+    const NameSizeCandidates::Arrival arrival = index.Add(entry);
     // The caller stores the file and tells a waiting place where it went.
     FileEntry& kept = stored.emplace_back(entry);
     const std::string asks = arrivals[i].asks;

@@ -1,4 +1,4 @@
-#include "candidate_index.h"
+#include "name_size_candidates.h"
 
 #include <functional>
 
@@ -6,11 +6,11 @@
 
 namespace zwil {
 
-std::size_t CandidateIndex::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
+std::size_t NameSizeCandidates::NameSizeKeyHash::operator()(const NameSizeKey& key) const {
   return CombineHash(std::hash<const char*>{}(key.FoldedName), std::hash<std::int64_t>{}(key.Size));
 }
 
-CandidateIndex::Arrival CandidateIndex::Add(const FileEntry& entry) {
+NameSizeCandidates::Arrival NameSizeCandidates::Add(const FileEntry& entry) {
   const auto [it, first] = files_.try_emplace(NameSizeKey{entry.FoldedName, entry.Size});
   ++counts_.Files;
   Pending& pending = it->second;
@@ -29,12 +29,12 @@ CandidateIndex::Arrival CandidateIndex::Add(const FileEntry& entry) {
   return arrival;
 }
 
-void CandidateIndex::Clear() {
+void NameSizeCandidates::Clear() {
   files_.clear();
   counts_ = {};
 }
 
-std::string CandidateIndex::DebugLine() const {
+std::string NameSizeCandidates::DebugLine() const {
   return "zwilscan::Index: " + std::to_string(counts_.Files) + " files, " +
          std::to_string(counts_.NamesAndSizes) + " names and sizes, " +
          std::to_string(counts_.Repeated) + " repeated";

@@ -1,6 +1,7 @@
-// The checksum stage of the contents criterion: the CRC-32 of one file's contents, written
-// into its entry. A file that cannot be read whole gets no checksum and is marked failed (it
-// is never a duplicate), and the stage records why in the search's problems.
+// Checksums as the walk goes, for the candidates NameSizeCandidates picks: the CRC-32 of one
+// file's contents (CCRC32), written into its entry. A file that cannot be read whole gets no
+// checksum and is marked failed (it is never a duplicate), and the stage records why in the
+// search's problems.
 #pragma once
 
 #include <atomic>
@@ -9,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "crc32.h"
+#include "file_crc32.h"
 #include "file_entry.h"
 #include "problem_list.h"
 
 namespace zwil {
 
-class ChecksumStage {
+class WalkChecksums {
  public:
   struct Counts {
     std::size_t Computed = 0;  // files checksummed, failed ones included
@@ -23,7 +24,7 @@ class ChecksumStage {
   };
 
   // `stop` ends a checksum between two blocks; `problems` receives what could not be read.
-  ChecksumStage(const std::atomic<bool>& stop, ProblemList& problems);
+  WalkChecksums(const std::atomic<bool>& stop, ProblemList& problems);
 
   // Takes each checksum from `function` instead of reading the file (tests); an empty one
   // restores reading. Empty files still get 0 without being asked for.

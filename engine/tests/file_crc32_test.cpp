@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "crc32.h"
 #include "crc32_kernel.h"
 #include "debug_output.h"
+#include "file_crc32.h"
 
 namespace zwil {
 namespace {

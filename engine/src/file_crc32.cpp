@@ -1,4 +1,4 @@
-#include "crc32.h"
+#include "file_crc32.h"
 
 #include <cerrno>
 #include <new>

@@ -1,7 +1,7 @@
-// The contents pass: files prepared ahead of their reading and read once, files that change
-// between being prepared and read, and a fault of a reading thread that reaches the caller
+// Checksums and proof in one read: files prepared ahead of their reading and read once, files that
+// change between being prepared and read, and a fault of a reading thread that reaches the caller
 // instead of ending the process.
-#include "contents_pass.h"
+#include "checksum_and_prove.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,10 +111,10 @@ class RecordingFiles final : public ProofFileSource {
 struct Fixture {
   std::vector<std::string> Directories;
   std::vector<FileEntry> Entries;
-  std::vector<ContentsPass::Group> Groups;
+  std::vector<ChecksumAndProve::Group> Groups;
 };
 
-TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
+TEST(ChecksumAndProve, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
   // Each group: the size of its files and the kind of each file's contents (files of one kind
   // are identical; the kinds differ in their last byte only, so each file is read to its end).
   // The third group holds more files than are kept open ahead, in blocks of several reads.
@@ -149,7 +149,7 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
     fixture.Entries.resize(fixture.Directories.size());
     std::size_t next = 0;
     for (std::size_t g = 0; g < shapes.size(); ++g) {
-      ContentsPass::Group& group = fixture.Groups.emplace_back();
+      ChecksumAndProve::Group& group = fixture.Groups.emplace_back();
       for (std::size_t f = 0; f < shapes[g].Kinds.size(); ++f, ++next) {
         FileEntry& entry = fixture.Entries[next];
         entry.FileName = entry.FoldedName = "x.bin";
@@ -161,12 +161,12 @@ TEST(ContentsPass, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
 
     const std::atomic<bool> stop{false};
     ProblemList problems;
-    ContentsPass pass(stop, problems);
+    ChecksumAndProve pass(stop, problems);
     pass.LimitPreparedAhead(kAhead, std::uint64_t{1} << 30);
-    const ContentsPass::Sets sets = pass.Run(fixture.Groups, files, threads);
+    const ChecksumAndProve::Sets sets = pass.Run(fixture.Groups, files, threads);
 
     // The right sets and checksums.
-    ContentsPass::Sets expected;
+    ChecksumAndProve::Sets expected;
     for (std::size_t g = 0; g < shapes.size(); ++g) {
       for (const char kind : {'a', 'b'}) {
         std::vector<const FileEntry*> set;
@@ -270,7 +270,7 @@ class ChangedAfterPreparing final : public ProofFileSource {
   std::size_t keptOpen_ = 0;
 };
 
-TEST(ContentsPass, AFileChangedAfterItsPreparingIsReadAsTheFileNowAtItsPath) {
+TEST(ChecksumAndProve, AFileChangedAfterItsPreparingIsReadAsTheFileNowAtItsPath) {
   constexpr std::size_t kSize = 10000;
   const std::string same(kSize, 's');
   std::string other = same;
@@ -310,8 +310,8 @@ TEST(ContentsPass, AFileChangedAfterItsPreparingIsReadAsTheFileNowAtItsPath) {
     ChangedAfterPreparing files([&] { c.change(tree); });
     const std::atomic<bool> stop{false};
     ProblemList problems;
-    ContentsPass pass(stop, problems);
-    const ContentsPass::Sets sets = pass.Run({{&entries[0], &entries[1]}}, files, 1);
+    ChecksumAndProve pass(stop, problems);
+    const ChecksumAndProve::Sets sets = pass.Run({{&entries[0], &entries[1]}}, files, 1);
     ASSERT_EQ(files.KeptOpen(), 2u) << "the files were not prepared";
 
     EXPECT_EQ(sets.size(), c.twins ? 1u : 0u);
@@ -345,19 +345,19 @@ class ExhaustedFiles final : public ProofFileSource {
   }
 };
 
-TEST(ContentsPass, AFaultOfAReadingThreadReachesTheCaller) {
+TEST(ChecksumAndProve, AFaultOfAReadingThreadReachesTheCaller) {
   std::vector<FileEntry> entries(8);
   for (FileEntry& entry : entries) {
     entry.FileName = entry.FoldedName = "x.bin";
     entry.Directory = "/nowhere";
     entry.Size = 4;
   }
-  std::vector<ContentsPass::Group> groups;
+  std::vector<ChecksumAndProve::Group> groups;
   for (std::size_t i = 0; i < entries.size(); i += 2)
     groups.push_back({&entries[i], &entries[i + 1]});
   const std::atomic<bool> stop{false};
   ProblemList problems;
-  ContentsPass pass(stop, problems);
+  ChecksumAndProve pass(stop, problems);
   ExhaustedFiles files;
   EXPECT_THROW(pass.Run(groups, files, 2), std::bad_alloc);
 }
