@@ -66,31 +66,6 @@ class ReaderThread {
 
 }  // namespace
 
-void SearchEngine::ThreadFileSearch() {
-  walkProblems_ = 0;
-  try {
-    WalkRoots();
-    walkProblems_ = problems_.Count();
-    if (ReadsContentsAfterWalk()) ChecksumAndProveAfterWalk();
-    // An aborted search still groups the files met before the stop.
-    if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
-    BuildSetRecords();
-  } catch (...) {
-    results_.ClearSets();
-    DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
-  }
-  try {
-    ReportStages();
-  } catch (...) {
-    // Only diagnostics are lost.
-  }
-  Active.store(false);
-  if (const auto pause = pauseAtThreadEnd_.load(); pause.count() > 0) {
-    std::this_thread::sleep_for(pause);
-  }
-  Searching.store(false);
-}
-
 void SearchEngine::WalkRoots() {
   walkState_ = WalkState{};
   enteredDirectories_ = 0;

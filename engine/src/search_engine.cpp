@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "debug_output.h"
 #include "file_path.h"
@@ -127,6 +128,32 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
     return false;
   }
   return true;
+}
+
+// The search thread: the stages of the search, one after another (search_engine.h).
+void SearchEngine::ThreadFileSearch() {
+  walkProblems_ = 0;
+  try {
+    WalkRoots();
+    walkProblems_ = problems_.Count();
+    if (ReadsContentsAfterWalk()) ChecksumAndProveAfterWalk();
+    // An aborted search still groups the files met before the stop.
+    if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
+    BuildSetRecords();
+  } catch (...) {
+    results_.ClearSets();
+    DebugOutput("zwilscan::Exception raised at 'ThreadFileSearch'");
+  }
+  try {
+    ReportStages();
+  } catch (...) {
+    // Only diagnostics are lost.
+  }
+  Active.store(false);
+  if (const auto pause = pauseAtThreadEnd_.load(); pause.count() > 0) {
+    std::this_thread::sleep_for(pause);
+  }
+  Searching.store(false);
 }
 
 bool SearchEngine::NextResult(DuplicatedFileInfo& out) {
