@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/desktop_shell.h"
-#include "platform/file_operations.h"
+#include "platform/file_delete_move_copy.h"
 #include "platform/file_system.h"
 #include "zwilscan.h"
 

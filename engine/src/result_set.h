@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "file_entry.h"
-#include "result_records.h"
+#include "record_builder.h"
 #include "zwilscan.h"
 
 namespace zwil {

@@ -39,7 +39,7 @@
 #include "name_table.h"
 #include "problem_list.h"
 #include "proved_sets.h"
-#include "result_records.h"
+#include "record_builder.h"
 #include "result_set.h"
 #include "search_conditions.h"
 #include "search_file_system.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_operations.h"
+#include "platform/file_delete_move_copy.h"
 #include "scratch_directory.h"
 #include "zwilscan.h"
 

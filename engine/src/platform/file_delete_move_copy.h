@@ -1,6 +1,6 @@
 // Deleting, moving and copying one file. Every operation either completes or leaves the file
 // system as it found it: no existing file is ever replaced and no partial copy is left behind.
-// file_operations_posix.cpp is the Linux twin.
+// file_delete_move_copy_posix.cpp is the Linux twin.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/file_operations.h"
+#include "platform/file_delete_move_copy.h"
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
