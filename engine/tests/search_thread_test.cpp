@@ -485,7 +485,7 @@ TEST_F(SearchThread, ADirectoryReachedTwiceIsListedWhereTheWalkMeetsItFirst) {
   EXPECT_EQ(CurrentProgress().FileCount, 18u);
 }
 
-TEST_F(SearchThread, TheContentsPassOnTwoThreadsFindsWhatTheChecksumsOfTheWalkFind) {
+TEST_F(SearchThread, BothContentsRoutesFindTheSameSets) {
   // Many groups of one name and size: pairs, triples, lookalikes and files alone.
   for (int g = 0; g < 60; ++g) {
     const std::string name = "file" + std::to_string(g % 20) + ".dat";
