@@ -122,10 +122,10 @@ TEST_F(ContentsCriterion, ChecksumsGroupTheFilesAndOnlyTheirBytesMakeASet) {
   tree_.File("r4/z.bin", "qqqq");
   SearchEngine::SetChecksumFunctionForTesting([](const char* path, std::uint32_t& crc) {
     const std::string_view file(path);
-    crc = file.ends_with("x.bin") || file.find("/r1/") != file.npos ||
-                  file.find("/r2/") != file.npos
-              ? 5
-              : 6;
+    crc =
+        file.ends_with("x.bin") || file.find("/r1/") != file.npos || file.find("/r2/") != file.npos
+            ? 5
+            : 6;
     return true;
   });
   for (const std::int32_t kind : {ZWIL_KIND_AFTER_WALK, ZWIL_KIND_INCREMENTAL}) {

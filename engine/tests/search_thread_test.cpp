@@ -497,8 +497,8 @@ TEST_F(SearchThread, BothContentsRoutesFindTheSameSets) {
   // Grouped after the walk, checksums and proof are one read; grouped as the walk goes, the walk
   // checksums file by file. The kinds order their results differently, the files are the same.
   const auto search = [&](std::int32_t kind) {
-    auto records = Describe(
-        RunSearch({.Roots = {tree_.Root()}, .Kind = kind, .Mode = ZWIL_MATCH_CONTENT}));
+    auto records =
+        Describe(RunSearch({.Roots = {tree_.Root()}, .Kind = kind, .Mode = ZWIL_MATCH_CONTENT}));
     std::sort(records.begin(), records.end());
     return std::pair{records, FilesOfSets(ReadSets())};
   };
