@@ -162,40 +162,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     dialog->Chooser = &file_dialog_chooser_;
   }
 
-  connect(ui->E1, &QAction::triggered, this, &TMainForm::E1Click);
-  connect(ui->mnuDetail, &QAction::triggered, this, &TMainForm::mnuDetailClick);
-  connect(ui->mnuTreeView, &QAction::triggered, this, &TMainForm::mnuTreeViewClick);
-  connect(ui->mnuVersion, &QAction::triggered, this, &TMainForm::mnuVersionClick);
-  connect(ui->mnuEdit, &QAction::triggered, this, &TMainForm::mnuEditClick);
-  connect(ui->mnuOpen, &QAction::triggered, this, &TMainForm::mnuOpenClick);
-  connect(ui->mnuPrint, &QAction::triggered, this, &TMainForm::mnuPrintClick);
-  connect(ui->mnuDelete, &QAction::triggered, this, &TMainForm::mnuDeleteClick);
-  connect(ui->mnuCopy, &QAction::triggered, this, &TMainForm::mnuCopyClick);
-  connect(ui->mnuMove, &QAction::triggered, this, &TMainForm::mnuMoveClick);
-  connect(ui->mnuTrash, &QAction::triggered, this, &TMainForm::mnuTrashClick);
-  connect(ui->mnuExportCsv, &QAction::triggered, this, &TMainForm::mnuExportCsvClick);
-  connect(ui->mnuExportJson, &QAction::triggered, this, &TMainForm::mnuExportJsonClick);
-  connect(ui->mnuSetNumber, &QAction::triggered, this, &TMainForm::mnuSetNumberClick);
-  connect(ui->mnuSearchProblems, &QAction::triggered, this, &TMainForm::mnuSearchProblemsClick);
-  connect(ui->mnuMarkKeepNewest, &QAction::triggered, this, &TMainForm::mnuMarkKeepNewestClick);
-  connect(ui->mnuMarkKeepOldest, &QAction::triggered, this, &TMainForm::mnuMarkKeepOldestClick);
-  connect(ui->mnuMarkKeepFirst, &QAction::triggered, this, &TMainForm::mnuMarkKeepFirstClick);
-  connect(ui->mnuMarkKeepShortestPath, &QAction::triggered, this,
-          &TMainForm::mnuMarkKeepShortestPathClick);
-  connect(ui->mnuUnmarkAll, &QAction::triggered, this, &TMainForm::mnuUnmarkAllClick);
-  connect(ui->mnuInvertMarks, &QAction::triggered, this, &TMainForm::mnuInvertMarksClick);
+  // The handlers are connected in the form description; this item only logs its choice.
   connect(ui->mnuGuardLastCopy, &QAction::triggered, this,
           [this] { LogMenuChoice(ui->mnuGuardLastCopy); });
-  connect(ui->btnAddDirecroty, &QPushButton::clicked, this, &TMainForm::btnAddDirecrotyClick);
-  connect(ui->btnDeleteDirectory, &QPushButton::clicked, this, &TMainForm::btnDeleteDirectoryClick);
-  connect(ui->btnClearDirectory, &QPushButton::clicked, this, &TMainForm::btnClearDirectoryClick);
-  connect(ui->btnAddExtension, &QPushButton::clicked, this, &TMainForm::btnAddExtensionClick);
-  connect(ui->btnDeleteExtension, &QPushButton::clicked, this, &TMainForm::btnDeleteExtensionClick);
-  connect(ui->btnClearExtension, &QPushButton::clicked, this, &TMainForm::btnClearExtensionClick);
-  connect(ui->btnExecute, &QPushButton::clicked, this, &TMainForm::btnExecuteClick);
-  connect(ui->btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
-  connect(grid, &QTableView::clicked, this, &TMainForm::lsSearchResultClick);
-  connect(grid, &QTableView::doubleClicked, this, &TMainForm::lsSearchResultDblClick);
   connect(grid, &zwil::ResultGridView::MouseWheelDown, this,
           &TMainForm::lsSearchResultMouseWheelDown);
   connect(grid, &zwil::ResultGridView::MouseWheelUp, this, &TMainForm::lsSearchResultMouseWheelUp);

@@ -67,7 +67,12 @@ class StartupTest : public QObject {
   PrivateUserDirectories dirs_;
 
  private slots:
-  void init() { ClearLogCalls(); }
+  void init() {
+    ClearLogCalls();
+    // The form connects its items to the handlers by name: a name that does not match is only a
+    // warning from Qt, so it fails every test here.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QObject::connect")));
+  }
 
   void everyControlIsThereByName() {
     TMainForm form;
