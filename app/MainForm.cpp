@@ -1,7 +1,6 @@
 #include "MainForm.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -12,15 +11,15 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "APPDEF.h"
 #include "Memo.h"
+#include "engine_results.h"
 #include "engine_text.h"
 #include "fonts.h"
+#include "listed_sets_text.h"
 #include "log_settings_file.h"
 #include "platform/file_times.h"
 #include "platform/trash.h"
@@ -46,42 +45,6 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-Qt::CursorShape CursorShapeOf(zwil::CursorId cursor) {
-  switch (cursor) {
-    case zwil::crHourGlass:
-      return Qt::WaitCursor;
-    case zwil::crAppStart:
-      return Qt::BusyCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
-}
-
-// The question about sets that would lose their last file offers to go on, to leave those
-// sets alone, or to do nothing.
-constexpr zwil::MessageButtonSet kButtonsYesNoCancel = zwil::ButtonBit(zwil::MessageButton::Yes) |
-                                                       zwil::ButtonBit(zwil::MessageButton::No) |
-                                                       zwil::ButtonBit(zwil::MessageButton::Cancel);
-// How many sets a message names one by one.
-constexpr std::size_t kLastCopySetsNamed = 10;
-
-// `head`, then one line per set (the first few), then a line for the sets not named.
-QString SetListText(const char* head, const std::vector<zwil::ListedSet>& sets) {
-  QString text = Text(head);
-  for (std::size_t i = 0; i < sets.size() && i < kLastCopySetsNamed; ++i) {
-    text += QLatin1Char('\n') +
-            Text(APPDEF::LastCopySetLine)
-                .arg(QString::fromLocal8Bit(sets[i].name.data(),
-                                            static_cast<qsizetype>(sets[i].name.size())))
-                .arg(sets[i].set_number);
-  }
-  if (sets.size() > kLastCopySetsNamed) {
-    text +=
-        QLatin1Char('\n') + Text(APPDEF::LastCopyMoreSets).arg(sets.size() - kLastCopySetsNamed);
-  }
-  return text;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::MainForm>()) {
@@ -91,24 +54,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
   setAttribute(Qt::WA_QuitOnClose);
 
   // The skinned controls use the control font; the progress strip and the grid keep the
-  // window's font.
+  // window's font. Each part's controls take their font from it.
   const QFont control_font = zwil::ControlFont();
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           ui->bsSkinMainMenuBar1, ui->bsSkinGroupBox1,    ui->lsSearchDirectory,
-           ui->btnAddDirecroty,    ui->btnDeleteDirectory, ui->btnClearDirectory,
-           ui->bsSkinGroupBox2,    ui->txtInputExtension,  ui->btnAddExtension,
-           ui->btnDeleteExtension, ui->btnClearExtension,  ui->lsSearchExtension,
-           ui->rbSearchExtension,  ui->rbIgnoreExtension,  ui->bsSkinGroupBox3,
-           ui->rbMatchFilename,    ui->rbMatchSize,        ui->rbMatchBinary,
-           ui->btnExecute,         ui->btnCancel,          ui->bsSkinGroupBox4,
-           ui->spTreePanel,        ui->SearchResultTree,   ui->bsSkinStatusBar1}) {
-    control->setFont(control_font);
+  for (QWidget* part : std::initializer_list<QWidget*>{ui->bsSkinMainMenuBar1, ui->bsSkinPanel4,
+                                                       ui->bsSkinGroupBox4, ui->bsSkinStatusBar1}) {
+    part->setFont(control_font);
   }
-  for (QWidget* label : std::initializer_list<QWidget*>{
-           ui->bsSkinPanel1, ui->lblSearchingCaption, ui->lblSearching, ui->lblNumberOfFilesCaption,
-           ui->lblNumberOfFiles, ui->lblNumberOfDuplicatedFilesCaption,
-           ui->lblNumberOfDuplicatedFiles, ui->lsSearchResult}) {
-    label->setFont(zwil::WindowFont());
+  for (QWidget* part : std::initializer_list<QWidget*>{ui->bsSkinPanel1, ui->lsSearchResult}) {
+    part->setFont(zwil::WindowFont());
   }
   for (QMenu* menu : {ui->N1, ui->V1, ui->mnuMark, ui->mnuHelp, ui->bsSkinPopupMenu1})
     menu->setFont(control_font);
@@ -181,7 +134,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
 
 TMainForm::~TMainForm() {
   FormDestroy();
-  SetScreenCursor(zwil::crDefault);
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -242,32 +194,16 @@ void TMainForm::ResetCursorStack() {
 }
 
 void TMainForm::PushCursor(zwil::CursorId cursor) {
-  if (!cursor_stack_.Push(screen_cursor_)) return;
-  SetScreenCursor(cursor);
+  if (!cursor_stack_.Push(screen_cursor_.Current())) return;
+  screen_cursor_.Set(cursor);
   repaint();
 }
 
 void TMainForm::PopCursor() {
   const auto saved = cursor_stack_.Pop();
   if (!saved) return;
-  SetScreenCursor(*saved);
+  screen_cursor_.Set(*saved);
   repaint();
-}
-
-void TMainForm::SetScreenCursor(zwil::CursorId cursor) {
-  screen_cursor_ = cursor;
-  if (cursor == zwil::crDefault) {
-    if (override_cursor_set_) QGuiApplication::restoreOverrideCursor();
-    override_cursor_set_ = false;
-    return;
-  }
-  const QCursor shape(CursorShapeOf(cursor));
-  if (override_cursor_set_) {
-    QGuiApplication::changeOverrideCursor(shape);
-  } else {
-    QGuiApplication::setOverrideCursor(shape);
-    override_cursor_set_ = true;
-  }
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -318,26 +254,7 @@ void TMainForm::SetResultRecords(zwil::ResultRecords records) {
 }
 
 void TMainForm::SetResultRecords(const std::vector<DuplicatedFileInfo>& records) {
-  zwil::ResultRecords compact;
-  compact.Reserve(records.size());
-  std::uint32_t set = 0;
-  const DuplicatedFileInfo* previous = nullptr;
-  for (const DuplicatedFileInfo& record : records) {
-    const bool same_set =
-        previous != nullptr &&
-        zwil::FieldBytes(previous->FoldedName) == zwil::FieldBytes(record.FoldedName) &&
-        previous->SizeLow == record.SizeLow && previous->SizeHigh == record.SizeHigh;
-    if (!same_set) ++set;
-    previous = &record;
-    zwil::ResultFile file;
-    file.name = std::string_view(record.FileName, zwil::FieldLength(record.FileName));
-    file.directory = std::string_view(record.Directory, zwil::FieldLength(record.Directory));
-    file.set_number = set;
-    file.size = static_cast<std::int64_t>((std::uint64_t{record.SizeHigh} << 32) | record.SizeLow);
-    compact.Append(file);
-  }
-  compact.FinishLoading();
-  SetResultRecords(std::move(compact));
+  SetResultRecords(zwil::RecordsOfFixedFiles(records));
 }
 
 void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation trash) {
@@ -353,6 +270,15 @@ bool IsListed(const QListWidget& list, const QString& text) {
     if (list.item(i)->text() == text) return true;
   }
   return false;
+}
+
+// The texts of the list's items, in their order, as the engine takes them.
+std::vector<std::string> EngineTexts(const QListWidget& list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.count(); ++i) {
+    texts.emplace_back(zwil::ToEngineText(list.item(i)->text()).toStdString());
+  }
+  return texts;
 }
 
 void DeleteSelectedItems(QListWidget& list) {
@@ -435,18 +361,10 @@ void TMainForm::btnExecuteClick() {
   if (ui->rbMatchSize->isChecked()) conditions.criterion = ZWIL_MATCH_SIZE;
   if (ui->rbMatchBinary->isChecked()) conditions.criterion = ZWIL_MATCH_CONTENT;
   conditions.details = ui->mnuDetail->isChecked();
-  conditions.extensions.clear();
-  for (int i = 0; i < ui->lsSearchExtension->count(); ++i) {
-    conditions.extensions.emplace_back(
-        zwil::ToEngineText(ui->lsSearchExtension->item(i)->text()).toStdString());
-  }
+  conditions.extensions = EngineTexts(*ui->lsSearchExtension);
   conditions.extension_mode =
       ui->rbSearchExtension->isChecked() ? ZWIL_EXTENSIONS_ONLY : ZWIL_EXTENSIONS_EXCLUDE;
-  conditions.directories.clear();
-  for (int i = 0; i < ui->lsSearchDirectory->count(); ++i) {
-    conditions.directories.emplace_back(
-        zwil::ToEngineText(ui->lsSearchDirectory->item(i)->text()).toStdString());
-  }
+  conditions.directories = EngineTexts(*ui->lsSearchDirectory);
   controller_.Execute();
 }
 
@@ -693,17 +611,7 @@ void TMainForm::LogMenuChoice(const QAction* item) const {
 
 void TMainForm::mnuVersionClick() {
   WriteLog(zwil::OperationLog::kOperationLine, Text(APPDEF::LogVersionMenuChosen));
-  if (IGForm == nullptr) return;
-  IGForm->setWindowTitle(Text(APPDEF::VersionDialogCaption));
-  for (const char* line :
-       {APPDEF::VersionTitleLine, APPDEF::VersionNumberLine, APPDEF::MakerWebAddress}) {
-    IGForm->SetText(line);
-  }
-  IGForm->ResizeMemo(248, 64);
-  // Not modal: the main window stays usable while the dialog is open.
-  IGForm->show();
-  IGForm->raise();
-  IGForm->activateWindow();
+  if (IGForm != nullptr) IGForm->ShowVersionInformation();
 }
 
 // ---- Saving the results --------------------------------------------------------------------
@@ -719,7 +627,8 @@ void TMainForm::mnuExportCsvClick() {
 }
 
 void TMainForm::mnuExportJsonClick() {
-  if (controller_.ExportSearchResults(zwil::results::RowForm::Json)) LogMenuChoice(ui->mnuExportJson);
+  if (controller_.ExportSearchResults(zwil::results::RowForm::Json))
+    LogMenuChoice(ui->mnuExportJson);
 }
 
 // ---- Marking -------------------------------------------------------------------------------
@@ -757,7 +666,7 @@ void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
   PopCursor();
   RepaintResultGrid();
   if (!outcome.undecided.empty()) {
-    ShowMessageDialog(SetListText(APPDEF::UnreadTimeSetsHead, outcome.undecided),
+    ShowMessageDialog(zwil::ListedSetsText(APPDEF::UnreadTimeSetsHead, outcome.undecided),
                       zwil::MessageKind::Warning, zwil::kButtonsOk);
   }
 }
@@ -836,12 +745,12 @@ std::int32_t TMainForm::AskFileAction(zwil::FileAction action, const zwil::FileR
 }
 
 zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets) {
-  const QString text = SetListText(APPDEF::LastCopyQuestionHead, sets) + QLatin1Char('\n') +
-                       Text(APPDEF::LastCopyQuestionTail);
+  const QString text = zwil::ListedSetsText(APPDEF::LastCopyQuestionHead, sets) +
+                       QLatin1Char('\n') + Text(APPDEF::LastCopyQuestionTail);
   // Enter gives the answer that changes nothing: for a move no question per file follows, and
   // a hurried Enter must not take the last files of these sets away.
   const std::int32_t answer = ShowMessageDialog(text, zwil::MessageKind::Confirmation,
-                                                kButtonsYesNoCancel, zwil::MessageButton::No);
+                                                zwil::kButtonsYesNoCancel, zwil::MessageButton::No);
   if (answer == zwil::kAnswerYes) return zwil::LastCopyAnswer::GoOn;
   if (answer == zwil::kAnswerNo) return zwil::LastCopyAnswer::SkipSets;
   return zwil::LastCopyAnswer::Cancel;
@@ -871,7 +780,7 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   }
   const bool tree_view = ui->mnuTreeView->isChecked();
   zwil::FileActionOutcome outcome;
-  KeepGridPosition([&] {
+  ui->lsSearchResult->KeepPosition([&] {
     outcome = session_.RunFileAction(
         action, target, tree_view ? zwil::ResultView::Tree : zwil::ResultView::List, hooks);
   });
@@ -883,32 +792,4 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   }
   UpdateResultCounts();
   RepaintResultGrid();
-}
-
-void TMainForm::KeepGridPosition(const std::function<void()>& change) {
-  // The rows may close up under the grid: the top row and the current row keep their numbers
-  // where the grid still has them.
-  QTableView* view = ui->lsSearchResult;
-  const int top_row = view->verticalScrollBar()->value();
-  const int current_row = view->currentIndex().row();
-  const int current_column = std::max(view->currentIndex().column(), 0);
-  grid_model_->BeginUpdate();
-  change();
-  grid_model_->EndUpdate();
-  view->verticalScrollBar()->setValue(top_row);
-  const int rows = grid_model_->rowCount();
-  if (current_row >= 0 && rows > 0) {
-    view->selectionModel()->setCurrentIndex(
-        grid_model_->index(std::min(current_row, rows - 1), current_column),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
-}
-
-bool TMainForm::RemoveResultRecord(const QByteArray& name, const QByteArray& directory) {
-  grid_model_->BeginUpdate();
-  const bool removed = session_.RemoveResultRecord(
-      std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
-      std::string_view(directory.constData(), static_cast<std::size_t>(directory.size())));
-  grid_model_->EndUpdate();
-  return removed;
 }

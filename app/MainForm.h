@@ -23,6 +23,7 @@
 #include "operation_log.h"
 #include "platform/user_session.h"
 #include "results_session.h"
+#include "screen_cursor.h"
 #include "search_controller.h"
 #include "zwilscan.h"
 
@@ -63,7 +64,7 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void PushWaitCursor() { PushCursor(zwil::crHourGlass); }
   void PushDefaultCursor() { PushCursor(zwil::crDefault); }
   void PopCursor() override;
-  zwil::CursorId ScreenCursor() const { return screen_cursor_; }
+  zwil::CursorId ScreenCursor() const { return screen_cursor_.Current(); }
 
   // Messages: the one way the window shows a message once start-up is over. Logs the message
   // and the button that closed the box, and returns the button's result code.
@@ -106,8 +107,6 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
 
   // The file actions of the grid's popup menu, on every marked row.
   void RunFileAction(zwil::FileAction action);
-  // Removes the first of the loaded records whose file is directory/name; false when none is.
-  bool RemoveResultRecord(const QByteArray& name, const QByteArray& directory);
   // The marking items: all files of each set but the one a rule keeps, none, or the others.
   // The newest and the oldest are judged by the times the listed files have now; the sets in
   // which a time cannot be read stay unmarked, and a message names them.
@@ -185,7 +184,6 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
  private:
   void FormCreate();
   void FormDestroy();
-  void SetScreenCursor(zwil::CursorId cursor);
   void WriteLog(int level, const QString& text) const;
   bool lsSearchResultDrawCell(QPainter& canvas, const zwil::GridCanvasCell& cell) const;
   void lsSearchResultMouseWheelDown();
@@ -195,7 +193,6 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void ShowGridPopup(const QPoint& global_position);
   std::int32_t AskFileAction(zwil::FileAction action, const zwil::FileRef& file);
   zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
-  void KeepGridPosition(const std::function<void()>& change);
   void LogMenuChoice(const QAction* item) const;
   void UpdateExportItems();
   void* WindowHandle();
@@ -234,8 +231,7 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   bool form_creating_ = true;
   QString last_directory_;
   zwil::CursorStack cursor_stack_;
-  zwil::CursorId screen_cursor_ = zwil::crDefault;
-  bool override_cursor_set_ = false;
+  zwil::ScreenCursor screen_cursor_;
 
   zwil::SearchController controller_{*this};
   // The loaded results, which the controller keeps.

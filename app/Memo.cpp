@@ -58,6 +58,18 @@ void TIGForm::SetText(const char* text) {
   holds_lines_ = true;
 }
 
+void TIGForm::ShowVersionInformation() {
+  setWindowTitle(QString::fromUtf8(APPDEF::VersionDialogCaption));
+  for (const char* line :
+       {APPDEF::VersionTitleLine, APPDEF::VersionNumberLine, APPDEF::MakerWebAddress}) {
+    SetText(line);
+  }
+  ResizeMemo(248, 64);
+  show();
+  raise();
+  activateWindow();
+}
+
 void TIGForm::ResizeMemo(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);

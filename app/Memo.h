@@ -27,6 +27,11 @@ class TIGForm : public QDialog {
   // the button stands under the memo with its right edge on the memo's right edge.
   void ResizeMemo(int width, int height);
 
+  // The version information: the caption, the product's title, its version and the maker's web
+  // address, one line each, in a memo of 248 by 64 pixels. Not modal: the main window stays
+  // usable while the dialog is open.
+  void ShowVersionInformation();
+
   // The memo's lines, from the first to the last; empty when nothing was added since it was
   // last emptied.
   QStringList Lines() const;

@@ -126,6 +126,22 @@ void ResultGridView::ScrollUpOneRow() {
   if (bar->value() > 0) bar->setValue(bar->value() - 1);
 }
 
+void ResultGridView::KeepPosition(const std::function<void()>& change) {
+  const int top_row = verticalScrollBar()->value();
+  const int current_row = currentIndex().row();
+  const int current_column = std::max(currentIndex().column(), 0);
+  model_->BeginUpdate();
+  change();
+  model_->EndUpdate();
+  verticalScrollBar()->setValue(top_row);
+  const int rows = model_->rowCount();
+  if (current_row >= 0 && rows > 0) {
+    selectionModel()->setCurrentIndex(
+        model_->index(std::min(current_row, rows - 1), current_column),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
 bool ResultGridView::DrawCell(QPainter& canvas, const GridCanvasCell& cell) const {
   // Only the rows that show files are painted here; the toolkit paints the others.
   if (model_ == nullptr || cell.row >= model_->ShownRowCount()) return false;

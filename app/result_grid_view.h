@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 #include "result_grid_delegate.h"
@@ -57,6 +58,10 @@ class ResultGridView : public QTableView {
   // above the first. Neither changes the current row.
   void ScrollDownOneRow();
   void ScrollUpOneRow();
+
+  // Runs `change`, which may close the rows up under the grid, as one update of the model: the
+  // top row and the current row keep their numbers where the grid still has them.
+  void KeepPosition(const std::function<void()>& change);
 
  signals:
   // One step of the vertical wheel, towards the user (down) or away (up). The view itself does

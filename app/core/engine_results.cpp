@@ -1,5 +1,7 @@
 #include "engine_results.h"
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "record_reader.h"
@@ -37,6 +39,39 @@ void LoadEngineResults(ResultRecords& records) {
 
 std::vector<results::SearchProblem> ReadEngineSearchProblems() {
   return results::ReadSearchProblems(zwil_problem_count, zwil_problem_get);
+}
+
+namespace {
+
+// The text of a fixed field: its bytes before the first zero byte, or all of them.
+template <std::size_t N>
+std::string_view FieldView(const char (&field)[N]) {
+  const void* zero = std::memchr(field, 0, N);
+  return {field, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : N};
+}
+
+}  // namespace
+
+ResultRecords RecordsOfFixedFiles(const std::vector<DuplicatedFileInfo>& records) {
+  ResultRecords compact;
+  compact.Reserve(records.size());
+  std::uint32_t set = 0;
+  const DuplicatedFileInfo* previous = nullptr;
+  for (const DuplicatedFileInfo& record : records) {
+    const bool same_set =
+        previous != nullptr && FieldView(previous->FoldedName) == FieldView(record.FoldedName) &&
+        previous->SizeLow == record.SizeLow && previous->SizeHigh == record.SizeHigh;
+    if (!same_set) ++set;
+    previous = &record;
+    ResultFile file;
+    file.name = FieldView(record.FileName);
+    file.directory = FieldView(record.Directory);
+    file.set_number = set;
+    file.size = static_cast<std::int64_t>((std::uint64_t{record.SizeHigh} << 32) | record.SizeLow);
+    compact.Append(file);
+  }
+  compact.FinishLoading();
+  return compact;
 }
 
 }  // namespace zwil

@@ -6,6 +6,7 @@
 
 #include "result_records.h"
 #include "search_problem_list.h"
+#include "zwilscan.h"
 
 namespace zwil {
 
@@ -13,6 +14,11 @@ namespace zwil {
 // in force now for their time texts. Throws std::bad_alloc when the records do not fit in
 // memory; `records` is then empty.
 void LoadEngineResults(ResultRecords& records);
+
+// `records` in the form of loaded results, for measuring and testing the views with results of
+// any size: their names, directories and sizes, each record a set of its own unless it follows
+// a record of the same folded name and size.
+ResultRecords RecordsOfFixedFiles(const std::vector<DuplicatedFileInfo>& records);
 
 // The engine's problems list of the last search (empty while a search runs).
 std::vector<results::SearchProblem> ReadEngineSearchProblems();

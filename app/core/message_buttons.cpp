@@ -21,11 +21,6 @@ std::optional<MessageButton> FirstShown(MessageButtonSet set,
 
 }  // namespace
 
-std::int32_t MessageButtonResult(MessageButton button) {
-  static constexpr std::array<std::int32_t, 11> kResults = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
-  return kResults[static_cast<std::size_t>(button)];
-}
-
 std::vector<MessageButton> ShownMessageButtons(MessageButtonSet set) {
   std::vector<MessageButton> shown;
   for (int bit = 0; bit < static_cast<int>(MessageButton::Help); ++bit) {
@@ -45,19 +40,19 @@ std::optional<MessageButton> EscapeMessageButton(MessageButtonSet set) {
 
 std::string_view MessageResultLogName(std::int32_t result) {
   switch (result) {
-    case 1:
+    case MessageButtonResult(MessageButton::Ok):
       return APPDEF::LogButtonNameOk;
-    case 2:
+    case MessageButtonResult(MessageButton::Cancel):
       return APPDEF::LogButtonNameCancel;
-    case 3:
+    case MessageButtonResult(MessageButton::Abort):
       return APPDEF::LogButtonNameAbort;
-    case 4:
+    case MessageButtonResult(MessageButton::Retry):
       return APPDEF::LogButtonNameRetry;
-    case 5:
+    case MessageButtonResult(MessageButton::Ignore):
       return APPDEF::LogButtonNameIgnore;
-    case 6:
+    case MessageButtonResult(MessageButton::Yes):
       return APPDEF::LogButtonNameYes;
-    case 7:
+    case MessageButtonResult(MessageButton::No):
       return APPDEF::LogButtonNameNo;
     default:
       return {};

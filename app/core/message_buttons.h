@@ -2,6 +2,8 @@
 // which of them Enter and Escape choose, and the names written to the operation log.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -40,16 +42,23 @@ constexpr MessageButtonSet ButtonBit(MessageButton button) {
 }
 
 inline constexpr MessageButtonSet kButtonsOk = ButtonBit(MessageButton::Ok);
+// The question about sets that would lose their last file offers to go on, to leave those sets
+// alone, or to do nothing.
+inline constexpr MessageButtonSet kButtonsYesNoCancel =
+    ButtonBit(MessageButton::Yes) | ButtonBit(MessageButton::No) | ButtonBit(MessageButton::Cancel);
 inline constexpr MessageButtonSet kButtonsYesNoCancelYesToAll =
     ButtonBit(MessageButton::Yes) | ButtonBit(MessageButton::No) |
     ButtonBit(MessageButton::Cancel) | ButtonBit(MessageButton::YesToAll);
 
-// What closing the box by its caption's close button gives, whatever buttons it shows.
-inline constexpr std::int32_t kCloseBoxResult = 2;
-
 // The result code of a button: Yes 6, No 7, OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5, All 8,
 // No to all 9, Yes to all 10.
-std::int32_t MessageButtonResult(MessageButton button);
+constexpr std::int32_t MessageButtonResult(MessageButton button) {
+  constexpr std::array<std::int32_t, 11> kResults = {6, 7, 1, 2, 3, 4, 5, 8, 9, 10, 0};
+  return kResults[static_cast<std::size_t>(button)];
+}
+
+// What closing the box by its caption's close button gives, whatever buttons it shows.
+inline constexpr std::int32_t kCloseBoxResult = MessageButtonResult(MessageButton::Cancel);
 
 // The buttons of `set` that the box shows, in bit order (Help is never among them).
 std::vector<MessageButton> ShownMessageButtons(MessageButtonSet set);

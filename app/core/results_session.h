@@ -14,6 +14,7 @@
 #include "file_action.h"
 #include "file_operations.h"
 #include "file_time.h"
+#include "message_buttons.h"
 #include "result_records.h"
 #include "shown_rows.h"
 #include "tree_nodes.h"
@@ -24,10 +25,10 @@ namespace zwil {
 enum class ResultView { List, Tree };
 
 // Answer codes of the per-file question (the message box's button results).
-inline constexpr std::int32_t kAnswerYes = 6;
-inline constexpr std::int32_t kAnswerNo = 7;
-inline constexpr std::int32_t kAnswerCancel = 2;
-inline constexpr std::int32_t kAnswerYesToAll = 10;
+inline constexpr std::int32_t kAnswerYes = MessageButtonResult(MessageButton::Yes);
+inline constexpr std::int32_t kAnswerNo = MessageButtonResult(MessageButton::No);
+inline constexpr std::int32_t kAnswerCancel = MessageButtonResult(MessageButton::Cancel);
+inline constexpr std::int32_t kAnswerYesToAll = MessageButtonResult(MessageButton::YesToAll);
 
 // A set as the window names it to the user.
 struct ListedSet {

@@ -94,12 +94,12 @@ class MessagesTest : public QObject {
     TMainForm form;
     form.StartInstance();
     ScriptedMessageBox box;
-    box.answer = 10;
+    box.answer = zwil::kAnswerYesToAll;
     form.SetMessagePresenter(&box);
     QCOMPARE(form.ConfirmFileAction(Utf8("ファイル："), Utf8(" を削除しますか？"), "a.txt",
                                     "/home/u/docs"),
-             10);
-    QCOMPARE(form.ConfirmFileAction("[", "]", "b", "/dir/"), 10);
+             zwil::kAnswerYesToAll);
+    QCOMPARE(form.ConfirmFileAction("[", "]", "b", "/dir/"), zwil::kAnswerYesToAll);
     QCOMPARE(box.shown.size(), 2u);
     QCOMPARE(box.shown[0].text, Utf8("ファイル：/home/u/docs/a.txt を削除しますか？"));
     QCOMPARE(box.shown[0].kind, MessageKind::Confirmation);
