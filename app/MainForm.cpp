@@ -139,7 +139,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
   form_creating_ = true;
-  last_directory_ = QString::fromStdString(zwil::platform::HomeDirectory().string());
+  controller_.SetLastDirectory(zwil::platform::HomeDirectory().string());
   ui->lblSearching->setText(QString());
   ui->lblNumberOfFiles->setText(QStringLiteral("0"));
   ui->lblNumberOfDuplicatedFiles->setText(QStringLiteral("0"));
@@ -265,13 +265,6 @@ void TMainForm::SetTrashOperation(zwil::EngineFileOperations::TrashOperation tra
 
 namespace {
 
-bool IsListed(const QListWidget& list, const QString& text) {
-  for (int i = 0; i < list.count(); ++i) {
-    if (list.item(i)->text() == text) return true;
-  }
-  return false;
-}
-
 // The texts of the list's items, in their order, as the engine takes them.
 std::vector<std::string> EngineTexts(const QListWidget& list) {
   std::vector<std::string> texts;
@@ -290,25 +283,25 @@ void DeleteSelectedItems(QListWidget& list) {
 }  // namespace
 
 bool TMainForm::IsDirectoryListed(const QString& text) const {
-  return IsListed(*ui->lsSearchDirectory, text);
+  return !ui->lsSearchDirectory->findItems(text, Qt::MatchExactly).isEmpty();
 }
 
 bool TMainForm::IsExtensionListed(const QString& text) const {
-  return IsListed(*ui->lsSearchExtension, text);
+  return !ui->lsSearchExtension->findItems(text, Qt::MatchExactly).isEmpty();
 }
 
 void TMainForm::btnAddDirecrotyClick() {
-  bsSkinSelectDirectoryDialog1.InitialDir = last_directory_;
-  const auto chosen = bsSkinSelectDirectoryDialog1.Execute(this);
+  const auto chosen = controller_.ChooseSearchDirectory();
   if (!chosen) {
     UpdateSearchButtons();
     return;
   }
-  if (IsDirectoryListed(*chosen)) return;
-  ui->lsSearchDirectory->addItem(*chosen);
+  const QString directory = QFile::decodeName(QByteArray::fromStdString(*chosen));
+  if (IsDirectoryListed(directory)) return;
+  ui->lsSearchDirectory->addItem(directory);
   // Directory rows are 20 pixels high.
   ui->lsSearchDirectory->item(ui->lsSearchDirectory->count() - 1)->setSizeHint(QSize(0, 20));
-  last_directory_ = *chosen;
+  controller_.SetLastDirectory(*chosen);
   UpdateSearchButtons();
 }
 
@@ -428,6 +421,16 @@ void TMainForm::UpdateResultItems() {
 std::int32_t TMainForm::ShowMessage(std::string_view text, zwil::MessageKind kind,
                                     zwil::MessageButtonSet buttons) {
   return ShowMessageDialog(Text(text), kind, buttons);
+}
+
+std::optional<std::string> TMainForm::ChooseDirectory(std::string_view title,
+                                                      std::string_view initial_directory) {
+  bsSkinSelectDirectoryDialog1.Title = Text(title);
+  bsSkinSelectDirectoryDialog1.InitialDir = QFile::decodeName(
+      QByteArray(initial_directory.data(), static_cast<qsizetype>(initial_directory.size())));
+  const auto chosen = bsSkinSelectDirectoryDialog1.Execute(this);
+  if (!chosen) return std::nullopt;
+  return QFile::encodeName(*chosen).toStdString();
 }
 
 std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,

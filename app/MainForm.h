@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QMainWindow>
 #include <QString>
 #include <chrono>
@@ -123,7 +124,9 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   const zwil::ResultsSession& Session() const { return session_; }
   bool SearchRunning() const { return controller_.SearchRunning(); }
   bool FormCreating() const { return form_creating_; }
-  const QString& LastDirectory() const { return last_directory_; }
+  QString LastDirectory() const {
+    return QFile::decodeName(QByteArray::fromStdString(controller_.LastDirectory()));
+  }
   zwil::ResultGridModel& ResultGrid() const { return *grid_model_; }
   std::uint32_t LogHandle() const { return operation_log_.LogHandle(); }
 
@@ -204,6 +207,8 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void ShowResultTotals(std::uint32_t files, std::int32_t listed) override;
   std::int32_t ShowMessage(std::string_view text, zwil::MessageKind kind,
                            zwil::MessageButtonSet buttons) override;
+  std::optional<std::string> ChooseDirectory(std::string_view title,
+                                             std::string_view initial_directory) override;
   std::optional<std::string> ChooseSaveFile(std::string_view title,
                                             std::string_view initial_directory,
                                             std::string_view filter) override;
@@ -229,7 +234,6 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   zwil::OperationLog operation_log_;
 
   bool form_creating_ = true;
-  QString last_directory_;
   zwil::CursorStack cursor_stack_;
   zwil::ScreenCursor screen_cursor_;
 

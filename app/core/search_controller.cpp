@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "APPDEF.h"
-#include "search_problem_texts.h"
 #include "engine_results.h"
 #include "live_search_records.h"
 #include "platform/user_session.h"
 #include "results_export.h"
+#include "search_problem_texts.h"
 #include "search_run.h"
 
 namespace zwil {
@@ -36,7 +36,13 @@ std::int32_t SearchProgressCallback(std::int32_t /*code*/, DuplicatedFileInfo* r
 }  // namespace
 
 SearchController::SearchController(SearchView& view)
-    : view_(view), export_directory_(platform::HomeDirectory().string()) {}
+    : view_(view),
+      last_directory_(platform::HomeDirectory().string()),
+      export_directory_(last_directory_) {}
+
+std::optional<std::string> SearchController::ChooseSearchDirectory() {
+  return view_.ChooseDirectory(APPDEF::SelectSearchDirectoryTitle, last_directory_);
+}
 
 void SearchController::Execute() {
   if (ZwilIsActive() != 0) return;
@@ -97,7 +103,8 @@ void SearchController::Execute() {
   search_problems_ = ReadEngineSearchProblems();
   std::string finished = APPDEF::StatusSearchFinished;
   if (!search_problems_.empty()) {
-    finished += APPDEF::UnsearchedPlacesSeparator + results::UnsearchedPlacesText(search_problems_.size());
+    finished +=
+        APPDEF::UnsearchedPlacesSeparator + results::UnsearchedPlacesText(search_problems_.size());
   }
   view_.UpdateResultItems();
   view_.ShowStatus(finished);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cursor_stack.h"
@@ -41,6 +42,9 @@ class SearchView {
   // A message box; gives the result code of the button that closed it.
   virtual std::int32_t ShowMessage(std::string_view text, MessageKind kind,
                                    MessageButtonSet buttons) = 0;
+  // The directory the user chose, or nothing when the user cancelled.
+  virtual std::optional<std::string> ChooseDirectory(std::string_view title,
+                                                     std::string_view initial_directory) = 0;
   // The file to save to, or nothing when the user cancelled. `filter` names the kind of file.
   virtual std::optional<std::string> ChooseSaveFile(std::string_view title,
                                                     std::string_view initial_directory,
@@ -86,6 +90,13 @@ class SearchController {
 
   SearchConditions& Conditions() { return conditions_; }
 
+  // Asks the user for a directory to search, opening at the last directory (the home directory
+  // at first). Nothing when the user cancelled.
+  std::optional<std::string> ChooseSearchDirectory();
+  // The directory at which the next choice opens; the window sets it to the one it listed last.
+  const std::string& LastDirectory() const { return last_directory_; }
+  void SetLastDirectory(std::string directory) { last_directory_ = std::move(directory); }
+
   // Runs one whole search with the conditions: hands them to the engine, polls it while
   // keeping the window working, then loads and shows the results. Does nothing while the
   // engine's search thread still runs.
@@ -130,6 +141,7 @@ class SearchController {
   // detailed forms.
   bool attributes_read_ = true;
   ResultsSession session_;
+  std::string last_directory_;    // where the search directory's dialog opens
   std::string export_directory_;  // where the save dialog opens
 };
 

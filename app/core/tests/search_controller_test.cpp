@@ -51,6 +51,11 @@ class FakeView : public SearchView {
          std::string(text));
     return MessageButtonResult(MessageButton::Ok);
   }
+  std::optional<std::string> ChooseDirectory(std::string_view title,
+                                             std::string_view initial_directory) override {
+    Note("directory " + std::string(title) + " | " + std::string(initial_directory));
+    return directory_answer;
+  }
   std::optional<std::string> ChooseSaveFile(std::string_view title,
                                             std::string_view initial_directory,
                                             std::string_view filter) override {
@@ -106,6 +111,7 @@ class FakeView : public SearchView {
   int cursors = 0;
   std::function<void()> on_events;  // run in each pass of the polling loop
   std::deque<std::optional<std::string>> save_answers;
+  std::optional<std::string> directory_answer;
 
  private:
   void Note(std::string call) { calls.push_back(std::move(call)); }
@@ -266,6 +272,17 @@ TEST_F(SearchControllerTest, CancellingStopsTheSearchAndTheRunEndsWithWhatItFoun
   view_.calls.clear();
   controller_.Cancel();
   EXPECT_TRUE(view_.calls.empty());
+}
+
+TEST_F(SearchControllerTest, TheSearchDirectoryDialogOpensAtTheLastDirectoryListed) {
+  view_.directory_answer = "/data/a";
+  EXPECT_EQ(controller_.ChooseSearchDirectory(), "/data/a");
+  controller_.SetLastDirectory("/data/a");
+  view_.directory_answer = std::nullopt;
+  EXPECT_EQ(controller_.ChooseSearchDirectory(), std::nullopt);
+  const std::string dialog = "directory 検索ディレクトリ指定 | ";
+  EXPECT_THAT(view_.calls,
+              ElementsAre(dialog + platform::HomeDirectory().string(), dialog + "/data/a"));
 }
 
 TEST_F(SearchControllerTest, SavesTheListedFilesToTheChosenFileAndReportsAFailure) {
