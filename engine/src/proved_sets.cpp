@@ -71,9 +71,10 @@ ProvedSets::Sets ProvedSets::ProvedElsewhere(const Sets& groups, const Sets& pro
   // Where each file is among the groups: its group, then its place in the group. The groups
   // are runs of the results, so this is the results' order, which Prove's sets follow.
   using Place = std::pair<std::size_t, std::size_t>;
+  for (const auto& group : groups) counts_.Files += group.size();
   std::unordered_map<const FileEntry*, Place> places;
+  places.reserve(counts_.Files);
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    counts_.Files += groups[g].size();
     for (std::size_t i = 0; i < groups[g].size(); ++i) places.emplace(groups[g][i], Place{g, i});
   }
   // The files of a proved set that a group holds make a set of that group. A set is proved
