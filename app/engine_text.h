@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "fixed_field.h"
+
 namespace zwil {
 
 inline QByteArray ToEngineText(const QString& text) {
@@ -17,8 +19,7 @@ inline QByteArray ToEngineText(const QString& text) {
 // them when it holds none.
 template <std::size_t N>
 std::size_t FieldLength(const char (&field)[N]) {
-  const void* zero = std::memchr(field, 0, N);
-  return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : N;
+  return FieldView(field).size();
 }
 
 // The bytes of a fixed field's text, as the engine takes them back.

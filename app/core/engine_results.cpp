@@ -1,9 +1,8 @@
 #include "engine_results.h"
 
-#include <cstring>
-#include <string_view>
 #include <vector>
 
+#include "fixed_field.h"
 #include "record_reader.h"
 #include "record_texts.h"
 #include "zwilscan.h"
@@ -40,17 +39,6 @@ void LoadEngineResults(ResultRecords& records) {
 std::vector<results::SearchProblem> ReadEngineSearchProblems() {
   return results::ReadSearchProblems(zwil_problem_count, zwil_problem_get);
 }
-
-namespace {
-
-// The text of a fixed field: its bytes before the first zero byte, or all of them.
-template <std::size_t N>
-std::string_view FieldView(const char (&field)[N]) {
-  const void* zero = std::memchr(field, 0, N);
-  return {field, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : N};
-}
-
-}  // namespace
 
 ResultRecords RecordsOfFixedFiles(const std::vector<DuplicatedFileInfo>& records) {
   ResultRecords compact;

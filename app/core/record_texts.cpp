@@ -1,11 +1,11 @@
 #include "record_texts.h"
 
 #include <algorithm>
-#include <cstring>
 
 // The engine's own size text, built into this library from the engine's source; the time text
 // is the one zwil-cli writes, which is the engine's.
 #include "file_size_text.h"
+#include "fixed_field.h"
 #include "text_forms.h"
 
 namespace zwil {
@@ -13,7 +13,7 @@ namespace zwil {
 std::string FileSizeText(std::uint64_t size) {
   char field[20];
   WriteFileSizeField(size, field);
-  return std::string(field, ::strnlen(field, sizeof field));
+  return std::string(FieldView(field));
 }
 
 void WriteFileSizeField(std::uint64_t size, char (&field)[20]) {

@@ -1,13 +1,13 @@
 #include "core/search_controller.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "APPDEF.h"
 #include "engine_results.h"
+#include "fixed_field.h"
 #include "live_search_records.h"
 #include "platform/user_session.h"
 #include "results_export.h"
@@ -125,9 +125,8 @@ void SearchController::UpdateProgressLabels() {
   const auto live = LiveRecords().Read();
   const auto file_count = static_cast<std::int32_t>(live.info.FileCount);
   if (last_shown_file_count_ != file_count) {
-    const char* path = live.file.Directory;
-    view_.ShowProgress(std::string_view(path, ::strnlen(path, sizeof live.file.Directory)),
-                       live.info.FileCount, live.info.DuplicateCount);
+    view_.ShowProgress(FieldView(live.file.Directory), live.info.FileCount,
+                       live.info.DuplicateCount);
     last_shown_file_count_ = file_count;
   }
   progress_updating_ = false;
