@@ -212,8 +212,11 @@ ZWILSCAN_API int32_t ZwilCopyFile(const char* name, const char* source, const ch
  * with. Later versions add functions and append fields to records, never change them.
  * Version 2 added the numbered sets (zwil_record_count, zwil_set_count, zwil_record_get);
  * version 3 added paths of any length (zwil_set_any_path_length); version 4 added reading many
- * records in one call (zwil_records_get). */
-#define ZWIL_INTERFACE_VERSION 4
+ * records in one call (zwil_records_get); version 5 added copies whatever their names
+ * (zwil_exec_search, ZWIL_MATCH_BYTES), the minimum size (zwil_set_minimum_size), what each
+ * record's file is (ZwilRecord from LinkCount on) and acting on proved copies
+ * (zwil_check_file, zwil_delete_copy, zwil_link_copy, zwil_share_blocks). */
+#define ZWIL_INTERFACE_VERSION 5
 
 /* Result codes of the zwil_* functions. */
 #define ZWIL_E_BUSY (-2)     /* a search is running; ask again when ZwilIsActive gives 0 */
@@ -332,11 +335,20 @@ typedef struct ZwilRecord {
   uint32_t FoldedNameLength; /* bytes of the name with ASCII A-Z lowered */
   uint32_t DirectoryLength;  /* bytes of the directory holding the file */
   uint32_t Reserved;         /* 0 */
+  /* From version 5 on. Read with the size and times, at the moment the walk met the file; all
+   * 0 when they were not read (the name criterion without details or a minimum size). */
+  uint32_t LinkCount;  /* the file's number of names (hard links) */
+  uint32_t Reserved2;  /* 0 */
+  uint64_t Device;     /* the file system's device number (st_dev) */
+  uint64_t Inode;      /* the file's inode number */
+  uint64_t ChangeTime; /* the last change of the file's status, in the form of LastWriteTime */
 } ZwilRecord;
 
-ZWILSCAN_STATIC_ASSERT(sizeof(ZwilRecord) == 56, "ZwilRecord is 56 bytes");
+ZWILSCAN_STATIC_ASSERT(sizeof(ZwilRecord) == 88, "ZwilRecord is 88 bytes");
 ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, Size) == 8, "Size offset");
 ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, NameLength) == 40, "NameLength offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, LinkCount) == 56, "LinkCount offset");
+ZWILSCAN_STATIC_ASSERT(offsetof(ZwilRecord, Device) == 64, "Device offset");
 
 /* The number of records in the list (0 or more); ZWIL_E_BUSY while a search runs. */
 ZWILSCAN_API int32_t zwil_record_count(void);
@@ -388,6 +400,100 @@ ZWILSCAN_API int32_t zwil_record_get(int32_t index, ZwilRecord* record, char* te
  */
 ZWILSCAN_API int32_t zwil_records_get(int32_t first, int32_t count, ZwilRecord* records,
                                       uint32_t record_size, char* texts, uint32_t texts_size);
+
+/* ==== Copies whatever their names =======================================================
+ *
+ * The three criteria of ZwilExecFileSearch all start from the file name. zwil_exec_search also
+ * takes a fourth: the same size and the same bytes, whatever the names. */
+
+/* Same size and same bytes, whatever the names (zwil_exec_search only). */
+#define ZWIL_MATCH_BYTES 3
+
+/* Starts a search as ZwilExecFileSearch does, and with ZWIL_MATCH_BYTES as a fourth mode. Modes
+ * 0, 1 and 2 behave exactly as with ZwilExecFileSearch.
+ *
+ * ZWIL_MATCH_BYTES: files are grouped by size (a size that one file holds is never read), then
+ * by their first block, and the sets are proved byte for byte as under ZWIL_MATCH_CONTENT, with
+ * the same problems for files that cannot be read or that change. A file met under several
+ * paths (hard links: one device and inode) is one member, listed under the first path met; a
+ * set holds at least two distinct files. The sets are numbered in the order their first file
+ * was met, their files in the order met. The grouping happens once the walk has ended, in
+ * either kind, so the callback is never called; the records of ZwilGet*DuplicatedFileInfo are
+ * those of the numbered sets, in the same order, and ZwilGetDuplicatedFileInfoSize counts them.
+ * Sizes and times are read for every file, as with detail nonzero.
+ *
+ * 0 when the search thread was started; ZWIL_FAILED when the engine is busy or the thread could
+ * not be started; ZWIL_E_ARGUMENT for a kind or mode outside the defined values (nothing is
+ * changed); ERR_NO_ENGINE without an engine. */
+ZWILSCAN_API int32_t zwil_exec_search(int32_t kind, int32_t mode, int32_t detail,
+                                      SearchCallback callback);
+
+/* Files smaller than `bytes` are not taken by the searches that follow, under every criterion
+ * and whichever function starts them: like files the extension filter rejects, they are counted
+ * in FileCount and nothing else is done with them. 0, the default, takes every file; 1 leaves out
+ * empty files. While the minimum is above 0 every file's size and times are read, also under
+ * the name criterion without details. The setting holds until it is changed; a new engine starts
+ * at 0. ZWIL_OK; ZWIL_E_ARGUMENT below 0; ZWIL_E_BUSY while a search runs (until ZwilIsActive
+ * gives 0); ERR_NO_ENGINE without an engine. */
+ZWILSCAN_API int32_t zwil_set_minimum_size(int64_t bytes);
+
+/* ==== Acting on proved copies =============================================================
+ *
+ * Functions that free the space a proved copy holds, keeping another file of its set. They need
+ * no engine and may be called from any thread. Each file is given by its full path (of any
+ * length) and by what it was when it was proved: the fields of its ZwilRecord. Between the proof
+ * and the action seconds or hours may pass, so each function first checks, without following a
+ * symbolic link, that both files are still the ones given (device, inode, size, last write and
+ * status change time); when one is not, nothing is changed and the result is ZWIL_E_CHANGED.
+ * A copy that is already the kept file (one device and inode) is never touched: the result is
+ * ZWIL_SAME_FILE. No function follows a symbolic link or makes one. */
+
+/* A file as it was proved: the fields of its ZwilRecord with these names. */
+typedef struct ZwilFileIdentity {
+  uint64_t Device;
+  uint64_t Inode;
+  int64_t Size;
+  uint64_t LastWriteTime; /* 100-ns steps since 1601-01-01 UTC */
+  uint64_t ChangeTime;    /* same form */
+} ZwilFileIdentity;
+
+#define ZWIL_SAME_FILE 1 /* the two paths name one file already: nothing was done */
+
+#define ZWIL_E_CHANGED (-6)      /* a file is gone or no longer the one given */
+#define ZWIL_E_UNSUPPORTED (-7)  /* the file system cannot make the link or share the blocks */
+#define ZWIL_E_CROSS_DEVICE (-8) /* the two files are on different file systems */
+#define ZWIL_E_DIFFERS (-9)      /* the bytes were no longer equal when blocks were to be shared */
+#define ZWIL_E_SYSTEM (-10)      /* the system refused; errno tells why */
+
+/* ZWIL_OK while `path` names the file `expected` describes (not following a last symbolic
+ * link), ZWIL_E_CHANGED when it names another file or none, ZWIL_E_SYSTEM when it cannot be
+ * looked at, ZWIL_E_ARGUMENT for a NULL argument. Changes nothing; a caller that moves the
+ * file by other means (the desktop trash) asks this just before. */
+ZWILSCAN_API int32_t zwil_check_file(const char* path, const ZwilFileIdentity* expected);
+
+/* Removes `copy` after checking that both `kept` and `copy` are the files given, and that they
+ * are two files. ZWIL_OK, ZWIL_SAME_FILE, ZWIL_E_CHANGED, ZWIL_E_SYSTEM, ZWIL_E_ARGUMENT. */
+ZWILSCAN_API int32_t zwil_delete_copy(const char* kept, const ZwilFileIdentity* kept_identity,
+                                      const char* copy, const ZwilFileIdentity* copy_identity);
+
+/* Replaces `copy` with a hard link to `kept`. The link is made under a new name in the copy's
+ * directory and then renamed over the copy, so that the copy's name always names either the
+ * old copy or the complete link; the old copy is removed only while it is still the file
+ * given. Never across file systems (ZWIL_E_CROSS_DEVICE), never a symbolic link instead.
+ * ZWIL_OK, ZWIL_SAME_FILE, ZWIL_E_CHANGED, ZWIL_E_CROSS_DEVICE, ZWIL_E_UNSUPPORTED (the file
+ * system has no hard links, or the kept file has as many as it can hold), ZWIL_E_SYSTEM,
+ * ZWIL_E_ARGUMENT. */
+ZWILSCAN_API int32_t zwil_link_copy(const char* kept, const ZwilFileIdentity* kept_identity,
+                                    const char* copy, const ZwilFileIdentity* copy_identity);
+
+/* Makes `copy` share the blocks of `kept` through the kernel's compare-and-share
+ * (FIDEDUPERANGE), which shares only where the bytes are equal at that moment. Both files keep
+ * their names, inodes and bytes. ZWIL_OK, ZWIL_SAME_FILE, ZWIL_E_CHANGED, ZWIL_E_DIFFERS (some
+ * bytes differ now: those blocks were left as they were), ZWIL_E_UNSUPPORTED (the file system
+ * cannot share blocks: the copy is left as it is), ZWIL_E_CROSS_DEVICE, ZWIL_E_SYSTEM,
+ * ZWIL_E_ARGUMENT. */
+ZWILSCAN_API int32_t zwil_share_blocks(const char* kept, const ZwilFileIdentity* kept_identity,
+                                       const char* copy, const ZwilFileIdentity* copy_identity);
 
 #ifdef __cplusplus
 }

@@ -76,4 +76,24 @@ int32_t ZwilCopyFile(const char* name, const char* source, const char* target) {
   }
 }
 
+// Acting on proved copies: not offered yet.
+int32_t zwil_check_file(const char* /*path*/, const ZwilFileIdentity* /*expected*/) {
+  return ZWIL_E_UNSUPPORTED;
+}
+
+int32_t zwil_delete_copy(const char*, const ZwilFileIdentity*, const char*,
+                         const ZwilFileIdentity*) {
+  return ZWIL_E_UNSUPPORTED;
+}
+
+int32_t zwil_link_copy(const char*, const ZwilFileIdentity*, const char*,
+                       const ZwilFileIdentity*) {
+  return ZWIL_E_UNSUPPORTED;
+}
+
+int32_t zwil_share_blocks(const char*, const ZwilFileIdentity*, const char*,
+                          const ZwilFileIdentity*) {
+  return ZWIL_E_UNSUPPORTED;
+}
+
 }  // extern "C"

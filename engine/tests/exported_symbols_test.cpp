@@ -47,7 +47,11 @@ TEST(ExportedSymbols, OnlyTheTwentyFunctionsAndTheAdditiveInterface) {
       "ZwilSetExtensionSearchType",
       "ZwilShellExecute",
       "ZwilStartFileSearching",
+      "zwil_check_file",
+      "zwil_delete_copy",
+      "zwil_exec_search",
       "zwil_interface_version",
+      "zwil_link_copy",
       "zwil_problem_count",
       "zwil_problem_get",
       "zwil_record_count",
@@ -55,6 +59,8 @@ TEST(ExportedSymbols, OnlyTheTwentyFunctionsAndTheAdditiveInterface) {
       "zwil_records_get",
       "zwil_set_any_path_length",
       "zwil_set_count",
+      "zwil_set_minimum_size",
+      "zwil_share_blocks",
   };
   EXPECT_EQ(symbols, expected);
 }
