@@ -382,7 +382,6 @@ std::int32_t zwil_records_get(std::int32_t first, std::int32_t count, ZwilRecord
   });
 }
 
-
 std::int32_t zwil_exec_search(std::int32_t kind, std::int32_t mode, std::int32_t detail,
                               SearchCallback callback) {
   if (kind != ZWIL_KIND_INCREMENTAL && kind != ZWIL_KIND_AFTER_WALK) return ZWIL_E_ARGUMENT;

@@ -86,8 +86,7 @@ int32_t zwil_delete_copy(const char*, const ZwilFileIdentity*, const char*,
   return ZWIL_E_UNSUPPORTED;
 }
 
-int32_t zwil_link_copy(const char*, const ZwilFileIdentity*, const char*,
-                       const ZwilFileIdentity*) {
+int32_t zwil_link_copy(const char*, const ZwilFileIdentity*, const char*, const ZwilFileIdentity*) {
   return ZWIL_E_UNSUPPORTED;
 }
 
