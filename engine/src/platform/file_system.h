@@ -24,6 +24,11 @@ bool JoinPath(PathBuffer& path, std::string_view text, std::string_view more);
 // A file time: 100-nanosecond steps since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
+// The file time of a system time stamp (seconds and nanoseconds since 1970-01-01 UTC); 0 for a
+// time before 1601. Every file time the engine reports or compares is made here, so that two
+// readings of one time stamp are equal.
+FileTime ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds);
+
 // The identity of a file (or a directory) on this system: its device and inode. All zero where
 // it is not known.
 struct FileIdentity {

@@ -22,11 +22,15 @@ namespace {
 constexpr std::int64_t kEpochDifference = 11644473600LL;
 constexpr std::int64_t kStepsPerSecond = 10000000LL;
 
+}  // namespace
+
 FileTime ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
   const std::int64_t since1601 = seconds + kEpochDifference;
   if (since1601 < 0) return 0;
   return static_cast<FileTime>(since1601) * kStepsPerSecond + nanoseconds / 100;
 }
+
+namespace {
 
 void FillAttributes(const struct statx& st, FileAttributeData& data) {
   data = FileAttributeData{};
