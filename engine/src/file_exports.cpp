@@ -1,11 +1,13 @@
-// The four exports that act on one file, given as a file name and the directory holding it.
-// They use no engine state, so they work with or without an engine, during a search and from any
-// thread.
+// The exports that act on files: the four that act on one file, given as a file name and the
+// directory holding it, and those that free the space of a proved copy. They use no engine
+// state, so they work with or without an engine, during a search and from any thread.
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/desktop_shell.h"
 #include "platform/file_delete_move_copy.h"
 #include "platform/file_system.h"
+#include "platform/proved_copy_actions.h"
 #include "zwilscan.h"
 
 namespace {
@@ -26,6 +28,57 @@ constexpr int32_t kFailed = ZWIL_FAILED;
 
 int32_t Outcome(bool succeeded) {
   return succeeded ? kSucceeded : kFailed;
+}
+
+using zwil::platform::ActionOutcome;
+using zwil::platform::ActionResult;
+using zwil::platform::ProvedFile;
+
+ProvedFile ToProvedFile(const ZwilFileIdentity& identity) {
+  return {.Device = identity.Device,
+          .Inode = identity.Inode,
+          .Size = identity.Size,
+          .LastWriteTime = identity.LastWriteTime,
+          .ChangeTime = identity.ChangeTime};
+}
+
+// The result code of an action; a refusal of the system leaves its reason in errno.
+int32_t ResultCode(const ActionOutcome& outcome) {
+  switch (outcome.Result) {
+    case ActionResult::Done:
+      return ZWIL_OK;
+    case ActionResult::SameFile:
+      return ZWIL_SAME_FILE;
+    case ActionResult::Changed:
+      return ZWIL_E_CHANGED;
+    case ActionResult::Unsupported:
+      return ZWIL_E_UNSUPPORTED;
+    case ActionResult::CrossDevice:
+      return ZWIL_E_CROSS_DEVICE;
+    case ActionResult::Differs:
+      return ZWIL_E_DIFFERS;
+    case ActionResult::SystemError:
+      break;
+  }
+  errno = outcome.Error;
+  return ZWIL_E_SYSTEM;
+}
+
+using PairAction = ActionOutcome (*)(const char*, const ProvedFile&, const char*,
+                                     const ProvedFile&);
+
+// Runs an action on a kept file and its copy.
+int32_t ActOnCopy(PairAction action, const char* kept, const ZwilFileIdentity* keptIdentity,
+                  const char* copy, const ZwilFileIdentity* copyIdentity) {
+  if (kept == nullptr || keptIdentity == nullptr || copy == nullptr || copyIdentity == nullptr) {
+    return ZWIL_E_ARGUMENT;
+  }
+  try {
+    return ResultCode(action(kept, ToProvedFile(*keptIdentity), copy, ToProvedFile(*copyIdentity)));
+  } catch (...) {
+    errno = ENOMEM;
+    return ZWIL_E_SYSTEM;
+  }
 }
 
 }  // namespace
@@ -76,23 +129,29 @@ int32_t ZwilCopyFile(const char* name, const char* source, const char* target) {
   }
 }
 
-// Acting on proved copies: not offered yet.
-int32_t zwil_check_file(const char* /*path*/, const ZwilFileIdentity* /*expected*/) {
-  return ZWIL_E_UNSUPPORTED;
+int32_t zwil_check_file(const char* path, const ZwilFileIdentity* expected) {
+  if (path == nullptr || expected == nullptr) return ZWIL_E_ARGUMENT;
+  try {
+    return ResultCode(zwil::platform::CheckProvedFile(path, ToProvedFile(*expected)));
+  } catch (...) {
+    errno = ENOMEM;
+    return ZWIL_E_SYSTEM;
+  }
 }
 
-int32_t zwil_delete_copy(const char*, const ZwilFileIdentity*, const char*,
-                         const ZwilFileIdentity*) {
-  return ZWIL_E_UNSUPPORTED;
+int32_t zwil_delete_copy(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+                         const ZwilFileIdentity* copy_identity) {
+  return ActOnCopy(zwil::platform::DeleteCopy, kept, kept_identity, copy, copy_identity);
 }
 
-int32_t zwil_link_copy(const char*, const ZwilFileIdentity*, const char*, const ZwilFileIdentity*) {
-  return ZWIL_E_UNSUPPORTED;
+int32_t zwil_link_copy(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+                       const ZwilFileIdentity* copy_identity) {
+  return ActOnCopy(zwil::platform::LinkCopy, kept, kept_identity, copy, copy_identity);
 }
 
-int32_t zwil_share_blocks(const char*, const ZwilFileIdentity*, const char*,
-                          const ZwilFileIdentity*) {
-  return ZWIL_E_UNSUPPORTED;
+int32_t zwil_share_blocks(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+                          const ZwilFileIdentity* copy_identity) {
+  return ActOnCopy(zwil::platform::ShareBlocks, kept, kept_identity, copy, copy_identity);
 }
 
 }  // extern "C"
