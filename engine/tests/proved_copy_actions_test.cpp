@@ -7,7 +7,6 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,29 +17,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/anchored_path.h"
-#include "platform/file_system.h"
 #include "platform/proved_copy_actions.h"
+#include "proved_identity.h"
 #include "scratch_directory.h"
 #include "support/deep_tree.h"
 #include "zwilscan.h"
 
 namespace zwil::testing {
 namespace {
-
-// The identity of the file at `path` (of any length), as its record gives it.
-ZwilFileIdentity IdentityOf(const std::string& path) {
-  const platform::AnchoredPath anchor(path.c_str());
-  struct statx st = {};
-  EXPECT_EQ(::statx(anchor.Directory(), anchor.Rest(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st),
-            0)
-      << path;
-  return {.Device = makedev(st.stx_dev_major, st.stx_dev_minor),
-          .Inode = st.stx_ino,
-          .Size = static_cast<std::int64_t>(st.stx_size),
-          .LastWriteTime = platform::ToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec),
-          .ChangeTime = platform::ToFileTime(st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec)};
-}
 
 // One entry of a directory as a test sees it: which file, and what it holds or points to.
 struct EntryState {
@@ -120,10 +104,13 @@ constexpr const char* kBytes = "the same bytes, twice\n";
 
 class ProvedCopies : public ::testing::Test {
  protected:
-  // Writes a kept file and its copy of identical bytes under `keptName` and `copyName`.
-  void MakePair(const std::string& keptName = "kept", const std::string& copyName = "copy") {
-    kept_ = scratch_.Path() + "/" + keptName;
-    copy_ = scratch_.Path() + "/" + copyName;
+  // Writes a kept file and its copy of identical bytes under `keptName` and `copyName` in
+  // `directory` (the scratch directory if empty).
+  void MakePair(const std::string& keptName = "kept", const std::string& copyName = "copy",
+                std::string directory = {}) {
+    if (directory.empty()) directory = scratch_.Path();
+    kept_ = directory + "/" + keptName;
+    copy_ = directory + "/" + copyName;
     WriteFile(kept_, kBytes);
     WriteFile(copy_, kBytes);
     keptIdentity_ = IdentityOf(kept_);
@@ -302,12 +289,7 @@ TEST_F(ProvedCopies, SharingIsRefusedWhereTheFileSystemCannotShareBlocks) {
       continue;  // not a file system known to have no shared blocks
     }
     const ScratchDirectory directory(parent);
-    kept_ = directory.Path() + "/kept";
-    copy_ = directory.Path() + "/copy";
-    WriteFile(kept_, kBytes);
-    WriteFile(copy_, kBytes);
-    keptIdentity_ = IdentityOf(kept_);
-    copyIdentity_ = IdentityOf(copy_);
+    MakePair("kept", "copy", directory.Path());
     const auto before = Snapshot(directory.Path());
     EXPECT_EQ(Run(kShare), ZWIL_E_UNSUPPORTED);
     EXPECT_EQ(Snapshot(directory.Path()), before);

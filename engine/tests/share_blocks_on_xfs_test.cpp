@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_system.h"
+#include "proved_identity.h"
 #include "scratch_directory.h"
 #include "zwilscan.h"
 
@@ -24,16 +23,6 @@ namespace {
 // Runs `command` through the shell, its output hidden; true when it succeeded.
 bool RunQuietly(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-ZwilFileIdentity IdentityOf(const std::string& path) {
-  struct statx st = {};
-  EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st), 0);
-  return {.Device = makedev(st.stx_dev_major, st.stx_dev_minor),
-          .Inode = st.stx_ino,
-          .Size = static_cast<std::int64_t>(st.stx_size),
-          .LastWriteTime = platform::ToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec),
-          .ChangeTime = platform::ToFileTime(st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec)};
 }
 
 // Free blocks of the file system holding `path`, in bytes, once everything is on disk.
@@ -68,6 +57,8 @@ class ShareBlocksOnXfs : public ::testing::Test {
       GTEST_SKIP() << "no loop device can be had to mount the image (a container?)";
     }
     mounted_ = true;
+    kept_ = mountPoint_ + "/kept";
+    copy_ = mountPoint_ + "/copy";
   }
 
   void TearDown() override {
@@ -82,46 +73,51 @@ class ShareBlocksOnXfs : public ::testing::Test {
     }
   }
 
+  // Writes the kept file and its copy on the mounted file system and takes their identities.
+  void WritePair(const std::string& keptData, const std::string& copyData) {
+    WriteFile(kept_, keptData);
+    WriteFile(copy_, copyData);
+    keptIdentity_ = IdentityOf(kept_);
+    copyIdentity_ = IdentityOf(copy_);
+  }
+
+  int32_t ShareBlocks() {
+    return zwil_share_blocks(kept_.c_str(), &keptIdentity_, copy_.c_str(), &copyIdentity_);
+  }
+
   ScratchDirectory scratch_;
   std::string mountPoint_;
   bool mounted_ = false;
+  std::string kept_;
+  std::string copy_;
+  ZwilFileIdentity keptIdentity_{};
+  ZwilFileIdentity copyIdentity_{};
 };
 
 TEST_F(ShareBlocksOnXfs, TheCopysSpaceComesFreeAndBothFilesStay) {
   // Longer than one call of the kernel shares, and not ending on a block's end.
   const std::string data = PatternedData((std::size_t{20} << 20) + 1000);
-  const std::string kept = mountPoint_ + "/kept";
-  const std::string copy = mountPoint_ + "/copy";
-  WriteFile(kept, data);
-  WriteFile(copy, data);
-  const ZwilFileIdentity keptIdentity = IdentityOf(kept);
-  const ZwilFileIdentity copyIdentity = IdentityOf(copy);
+  WritePair(data, data);
   const unsigned long long freeBefore = FreeBytes(mountPoint_);
 
-  ASSERT_EQ(zwil_share_blocks(kept.c_str(), &keptIdentity, copy.c_str(), &copyIdentity), ZWIL_OK);
+  ASSERT_EQ(ShareBlocks(), ZWIL_OK);
 
   EXPECT_GE(FreeBytes(mountPoint_), freeBefore + (std::size_t{19} << 20));
-  EXPECT_EQ(IdentityOf(kept).Inode, keptIdentity.Inode);
-  EXPECT_EQ(IdentityOf(copy).Inode, copyIdentity.Inode);
-  EXPECT_EQ(ReadFile(kept), data);
-  EXPECT_EQ(ReadFile(copy), data);
+  EXPECT_EQ(IdentityOf(kept_).Inode, keptIdentity_.Inode);
+  EXPECT_EQ(IdentityOf(copy_).Inode, copyIdentity_.Inode);
+  EXPECT_EQ(ReadFile(kept_), data);
+  EXPECT_EQ(ReadFile(copy_), data);
 }
 
 TEST_F(ShareBlocksOnXfs, BytesThatDifferNowAreLeftAsTheyAre) {
   const std::string data = PatternedData(std::size_t{20} << 20);
   std::string changed = data;
   changed.back() ^= 1;  // in the second range the kernel compares
-  const std::string kept = mountPoint_ + "/kept";
-  const std::string copy = mountPoint_ + "/copy";
-  WriteFile(kept, data);
-  WriteFile(copy, changed);
-  const ZwilFileIdentity keptIdentity = IdentityOf(kept);
-  const ZwilFileIdentity copyIdentity = IdentityOf(copy);
+  WritePair(data, changed);
 
-  EXPECT_EQ(zwil_share_blocks(kept.c_str(), &keptIdentity, copy.c_str(), &copyIdentity),
-            ZWIL_E_DIFFERS);
-  EXPECT_EQ(ReadFile(kept), data);
-  EXPECT_EQ(ReadFile(copy), changed);
+  EXPECT_EQ(ShareBlocks(), ZWIL_E_DIFFERS);
+  EXPECT_EQ(ReadFile(kept_), data);
+  EXPECT_EQ(ReadFile(copy_), changed);
 }
 
 }  // namespace

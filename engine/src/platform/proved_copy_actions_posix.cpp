@@ -139,21 +139,40 @@ ActionOutcome Check(const NameInDirectory& entry, const ProvedFile& proved,
   return Matches(state, proved, statusTime) ? kDone : kChanged;
 }
 
-// Done when both names still name their proved files and those are two files; SameFile when
-// the two names name one file now, whatever was proved.
-ActionOutcome CheckPair(const NameInDirectory& kept, const ProvedFile& keptFile,
-                        const NameInDirectory& copy, const ProvedFile& copyFile) {
+// The kept file and its copy an action is asked to act on.
+struct ProvedPair {
+  ProvedPair(const char* kept, const ProvedFile& keptFile, const char* copy,
+             const ProvedFile& copyFile)
+      : Kept(kept), KeptFile(keptFile), Copy(copy), CopyFile(copyFile) {}
+
+  const NameInDirectory Kept;
+  const ProvedFile& KeptFile;
+  const NameInDirectory Copy;
+  const ProvedFile& CopyFile;
+};
+
+// Whether an action needs both files on one file system (to link them or share blocks).
+enum class FileSystems { Any, One };
+
+// Done when both names still name their proved files and those are two files (on one file
+// system where asked); SameFile when the two names name one file now, whatever was proved.
+ActionOutcome CheckPair(const ProvedPair& pair, FileSystems fileSystems = FileSystems::Any) {
   FileState states[2];
-  const NameInDirectory* entries[2] = {&kept, &copy};
+  const NameInDirectory* entries[2] = {&pair.Kept, &pair.Copy};
   for (int i = 0; i < 2; ++i) {
     if (entries[i]->Error() != 0) return LookupFailure(entries[i]->Error());
     const int error = ReadState(entries[i]->Directory(), entries[i]->Name(), states[i]);
     if (error != 0) return LookupFailure(error);
   }
   if (OneFile(states[0], states[1])) return Outcome(ActionResult::SameFile);
-  const bool proved = Matches(states[0], keptFile, StatusTime::Compared) &&
-                      Matches(states[1], copyFile, StatusTime::Compared);
-  return proved ? kDone : kChanged;
+  if (!Matches(states[0], pair.KeptFile, StatusTime::Compared) ||
+      !Matches(states[1], pair.CopyFile, StatusTime::Compared)) {
+    return kChanged;
+  }
+  if (fileSystems == FileSystems::One && states[0].Device != states[1].Device) {
+    return Outcome(ActionResult::CrossDevice);
+  }
+  return kDone;
 }
 
 // A name for a file in the copy's directory that no one else uses: hidden, short enough for
@@ -282,40 +301,36 @@ ActionOutcome CheckProvedFile(const char* path, const ProvedFile& expected) {
 
 ActionOutcome DeleteCopy(const char* kept, const ProvedFile& keptFile, const char* copy,
                          const ProvedFile& copyFile) {
-  const NameInDirectory keptEntry(kept);
-  const NameInDirectory copyEntry(copy);
-  ActionOutcome outcome = CheckPair(keptEntry, keptFile, copyEntry, copyFile);
+  const ProvedPair pair(kept, keptFile, copy, copyFile);
+  ActionOutcome outcome = CheckPair(pair);
   if (!Succeeded(outcome)) return outcome;
   BeforeAction();
   // The system offers no removal conditional on the file: both names are looked at once more
   // right before the copy's is removed, as close to it as the two can come.
-  outcome = CheckPair(keptEntry, keptFile, copyEntry, copyFile);
+  outcome = CheckPair(pair);
   if (!Succeeded(outcome)) return outcome;
-  if (::unlinkat(copyEntry.Directory(), copyEntry.Name(), 0) != 0) return LookupFailure(errno);
+  if (::unlinkat(pair.Copy.Directory(), pair.Copy.Name(), 0) != 0) return LookupFailure(errno);
   return kDone;
 }
 
 ActionOutcome LinkCopy(const char* kept, const ProvedFile& keptFile, const char* copy,
                        const ProvedFile& copyFile) {
-  const NameInDirectory keptEntry(kept);
-  const NameInDirectory copyEntry(copy);
-  if (const ActionOutcome checked = CheckPair(keptEntry, keptFile, copyEntry, copyFile);
-      !Succeeded(checked)) {
+  const ProvedPair pair(kept, keptFile, copy, copyFile);
+  if (const ActionOutcome checked = CheckPair(pair, FileSystems::One); !Succeeded(checked)) {
     return checked;
   }
-  if (keptFile.Device != copyFile.Device) return Outcome(ActionResult::CrossDevice);
   BeforeAction();
-  const int directory = copyEntry.Directory();
+  const int directory = pair.Copy.Directory();
   std::string link;
-  if (const ActionOutcome linked = LinkUnderTemporaryName(keptEntry, keptFile, directory, link);
+  if (const ActionOutcome linked = LinkUnderTemporaryName(pair.Kept, keptFile, directory, link);
       !Succeeded(linked)) {
     return linked;
   }
-  if (const auto swapped = SwapLinkWithCopy(copyEntry, copyFile, link.c_str())) return *swapped;
+  if (const auto swapped = SwapLinkWithCopy(pair.Copy, copyFile, link.c_str())) return *swapped;
   // Where two names cannot be swapped, the copy is looked at once more and the link renamed
   // over it, which replaces it in one step all the same.
-  ActionOutcome outcome = Check(copyEntry, copyFile);
-  if (Succeeded(outcome) && ::renameat(directory, link.c_str(), directory, copyEntry.Name()) != 0) {
+  ActionOutcome outcome = Check(pair.Copy, copyFile);
+  if (Succeeded(outcome) && ::renameat(directory, link.c_str(), directory, pair.Copy.Name()) != 0) {
     outcome = LookupFailure(errno);
   }
   if (!Succeeded(outcome)) ::unlinkat(directory, link.c_str(), 0);
@@ -324,27 +339,24 @@ ActionOutcome LinkCopy(const char* kept, const ProvedFile& keptFile, const char*
 
 ActionOutcome ShareBlocks(const char* kept, const ProvedFile& keptFile, const char* copy,
                           const ProvedFile& copyFile) {
-  const NameInDirectory keptEntry(kept);
-  const NameInDirectory copyEntry(copy);
-  if (const ActionOutcome checked = CheckPair(keptEntry, keptFile, copyEntry, copyFile);
-      !Succeeded(checked)) {
+  const ProvedPair pair(kept, keptFile, copy, copyFile);
+  if (const ActionOutcome checked = CheckPair(pair, FileSystems::One); !Succeeded(checked)) {
     return checked;
   }
-  if (keptFile.Device != copyFile.Device) return Outcome(ActionResult::CrossDevice);
   if (keptFile.Size != copyFile.Size) return Outcome(ActionResult::Differs);
   BeforeAction();
   FileDescriptor source;
-  if (const ActionOutcome opened = OpenProved(keptEntry, keptFile, O_RDONLY, source);
+  if (const ActionOutcome opened = OpenProved(pair.Kept, keptFile, O_RDONLY, source);
       !Succeeded(opened)) {
     return opened;
   }
   // The copy is never written: the kernel only points its blocks elsewhere. It wants the copy
   // open for writing, or, for the file's owner, read-only where writing is not allowed.
   FileDescriptor target;
-  ActionOutcome opened = OpenProved(copyEntry, copyFile, O_RDWR, target);
+  ActionOutcome opened = OpenProved(pair.Copy, copyFile, O_RDWR, target);
   if (opened.Result == ActionResult::SystemError &&
       (opened.Error == EACCES || opened.Error == EPERM || opened.Error == ETXTBSY)) {
-    opened = OpenProved(copyEntry, copyFile, O_RDONLY, target);
+    opened = OpenProved(pair.Copy, copyFile, O_RDONLY, target);
   }
   if (!Succeeded(opened)) return opened;
   return ShareRanges(source.Get(), target.Get(), static_cast<std::uint64_t>(keptFile.Size));
