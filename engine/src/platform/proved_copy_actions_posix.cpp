@@ -228,7 +228,7 @@ std::optional<ActionOutcome> SwapLinkWithCopy(const NameInDirectory& copy,
     error = errno;
   }
   // Another file had taken the copy's name, or the old copy cannot be removed. Should even the
-  // swap back fail, neither name is removed: the temporary one holds a file that is not ours.
+  // swap back fail, neither name is removed: the temporary one may hold another program's file.
   if (::renameat2(directory, link, directory, copy.Name(), RENAME_EXCHANGE) != 0) {
     return SystemError(errno);
   }
