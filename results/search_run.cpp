@@ -9,6 +9,8 @@ bool StartSearch(const SearchRequest& request, const std::function<void(SearchSt
   if (ZwilIsActive() != 0) return false;
   ZwilStartFileSearching();
   zwil_set_any_path_length(request.AnyPathLength ? 1 : 0);
+  // The minimum holds in the engine until changed, so it is set for every search, 0 included.
+  if (zwil_set_minimum_size(request.MinimumSize) != ZWIL_OK) return false;
   tell(SearchStep::Opened);
 
   tell(SearchStep::SettingExtensions);
@@ -25,8 +27,13 @@ bool StartSearch(const SearchRequest& request, const std::function<void(SearchSt
   }
 
   tell(SearchStep::Starting);
-  return ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, request.Criterion, request.Details ? 1 : 0,
-                            request.Callback) == ZWIL_OK;
+  const std::int32_t detail = request.Details ? 1 : 0;
+  if (request.Criterion == ZWIL_MATCH_BYTES) {
+    return zwil_exec_search(ZWIL_KIND_AFTER_WALK, request.Criterion, detail, request.Callback) ==
+           ZWIL_OK;
+  }
+  return ZwilExecFileSearch(ZWIL_KIND_AFTER_WALK, request.Criterion, detail, request.Callback) ==
+         ZWIL_OK;
 }
 
 bool SearchIsRunning() {

@@ -1,7 +1,8 @@
 // One search run through the engine's C interface, as zwil-cli and the window both start it:
-// a new search is opened, the request handed over (extension filter, directories, the setting
-// for paths of any length) and the search thread started with grouping after the walk. The
-// caller then polls until the search has ended, and may cancel it meanwhile.
+// a new search is opened, the request handed over (extension filter, directories, the settings
+// for paths of any length and the minimum size) and the search thread started with grouping
+// after the walk. The caller then polls until the search has ended, and may cancel it
+// meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct SearchRequest {
   std::int32_t Criterion = ZWIL_MATCH_NAME;  // ZWIL_MATCH_*
   bool Details = false;                      // read sizes and times also under the name criterion
   bool AnyPathLength = true;                 // reach paths of any length
+  // Files smaller than this many bytes are not taken; 0 takes every file.
+  std::int64_t MinimumSize = 0;
   // Given to the engine; the grouping after the walk never calls it.
   SearchCallback Callback = nullptr;
 };
@@ -35,8 +38,10 @@ enum class SearchStep {
 };
 
 // Opens a new search and starts it; `step`, when given, is told of each step before it is
-// taken. False when the engine is busy with another search or could not start its thread;
-// ZwilIsSearching then gives 0.
+// taken. ZWIL_MATCH_BYTES (the same bytes whatever the names) is started through
+// zwil_exec_search, the other criteria through ZwilExecFileSearch. False when the engine is
+// busy with another search, refused the minimum size or the criterion, or could not start its
+// thread; ZwilIsSearching then gives 0.
 bool StartSearch(const SearchRequest& request, const std::function<void(SearchStep)>& step = {});
 
 // While the search started last runs (its results are not all in yet).

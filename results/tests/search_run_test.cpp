@@ -85,6 +85,25 @@ TEST_F(SearchRunTest, HandsTheRequestToTheEngineAndTellsEachStepInOrder) {
   EXPECT_EQ(Listed().size(), 4u);
 }
 
+TEST_F(SearchRunTest, StartsTheBytesCriterionAndSetsTheMinimumSizeForEachRun) {
+  const std::string a = File("a/photo.jpg", "four");
+  const std::string b = File("b/renamed.jpg", "four");
+  const std::string emptyA = File("a/empty", "");
+  const std::string emptyB = File("b/also empty", "");
+  const std::vector<std::string> roots = {(root_ / "a").string(), (root_ / "b").string()};
+  ASSERT_TRUE(StartSearch({.Directories = roots, .Criterion = ZWIL_MATCH_BYTES, .MinimumSize = 1}));
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_THAT(Listed(), ::testing::ElementsAre(a, b));
+
+  // The engine keeps a minimum until it is changed: a request without one takes every file.
+  ASSERT_TRUE(StartSearch({.Directories = roots, .Criterion = ZWIL_MATCH_BYTES}));
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_THAT(Listed(), ::testing::UnorderedElementsAre(a, b, emptyA, emptyB));
+
+  EXPECT_FALSE(StartSearch({.Directories = roots, .MinimumSize = -1}));
+  EXPECT_FALSE(SearchIsRunning());
+}
+
 TEST_F(SearchRunTest, CancelAsksOnlyARunningSearchToStop) {
   EXPECT_FALSE(CancelSearch());
   File("a/x.txt", "");
