@@ -18,6 +18,7 @@ struct ResultRow {
   std::string_view directory;       // the directory holding the file
   std::int64_t size = 0;            // bytes
   std::uint64_t lastWriteTime = 0;  // 100-ns steps since 1601-01-01 UTC
+  std::uint32_t linkCount = 0;      // the file's number of names (hard links)
 };
 
 enum class RowForm {
@@ -30,10 +31,12 @@ enum class RowForm {
 // modified", then 1,a,/d,3,2024/04/01 10:15, each line ended by CR LF. Without attributes
 // (`attributesRead` false: a search that read no sizes or times) size and time are null in
 // JSON and empty in CSV. Times are shifted by `utcOffsetSeconds`, one offset for the whole
-// output.
+// output. With `linkCounts` each file also carries its number of names, as a last JSON field
+// "links" and a last CSV column "links", null and empty like the size when not read.
 class RowWriter {
  public:
-  RowWriter(RowForm form, bool attributesRead, std::int64_t utcOffsetSeconds);
+  RowWriter(RowForm form, bool attributesRead, std::int64_t utcOffsetSeconds,
+            bool linkCounts = false);
 
   // What the output starts with: the CSV header, nothing for JSON.
   std::string_view Header() const;
@@ -43,6 +46,7 @@ class RowWriter {
  private:
   RowForm form_;
   bool attributesRead_;
+  bool linkCounts_;
   FileTimeTexts times_;
   std::uint32_t set_ = 0;  // the set of the row appended last
   std::string number_;     // set_ as text, empty before the first row

@@ -20,8 +20,9 @@ const std::vector<ResultRow> kAwkwardRows = {
     {2, std::string_view("\xff\xfe.bin", 6), "/home/\xe6\x97\xa5\xe6\x9c\xac", 0, kAprilFirst},
 };
 
-std::string Write(RowForm form, bool attributesRead, const std::vector<ResultRow>& rows) {
-  RowWriter writer(form, attributesRead, 9 * 3600);
+std::string Write(RowForm form, bool attributesRead, const std::vector<ResultRow>& rows,
+                  bool linkCounts = false) {
+  RowWriter writer(form, attributesRead, 9 * 3600, linkCounts);
   std::string out(writer.Header());
   for (const ResultRow& row : rows) writer.Append(out, row);
   return out;
@@ -53,6 +54,29 @@ TEST(RowWriter, LeavesOutSizesAndTimesASearchDidNotRead) {
   EXPECT_EQ(Write(RowForm::Csv, false, rows), "set,name,directory,size,modified\r\n7,x,/d,,\r\n");
   EXPECT_EQ(Write(RowForm::Json, false, rows),
             "{\"set\":7,\"name\":\"x\",\"directory\":\"/d\",\"size\":null,\"modified\":null}\n");
+}
+
+TEST(RowWriter, AddsTheNumberOfNamesLastOnlyWhereAsked) {
+  const std::vector<ResultRow> rows = {{2, "a,b", "/d", 5, kAprilFirst, 3},
+                                       {2, "c", "/e", 5, kAprilFirst, 1}};
+  EXPECT_EQ(Write(RowForm::Csv, true, rows, true),
+            "set,name,directory,size,modified,links\r\n"
+            "2,\"a,b\",/d,5,2024/04/01 19:15,3\r\n"
+            "2,c,/e,5,2024/04/01 19:15,1\r\n");
+  EXPECT_EQ(Write(RowForm::Json, true, rows, true),
+            "{\"set\":2,\"name\":\"a,b\",\"directory\":\"/d\",\"size\":5,"
+            "\"modified\":\"2024/04/01 19:15\",\"links\":3}\n"
+            "{\"set\":2,\"name\":\"c\",\"directory\":\"/e\",\"size\":5,"
+            "\"modified\":\"2024/04/01 19:15\",\"links\":1}\n");
+  // Not read: unknown like the size, not 0.
+  EXPECT_EQ(Write(RowForm::Csv, false, {rows[0]}, true),
+            "set,name,directory,size,modified,links\r\n2,\"a,b\",/d,,,\r\n");
+  EXPECT_EQ(Write(RowForm::Json, false, {rows[0]}, true),
+            "{\"set\":2,\"name\":\"a,b\",\"directory\":\"/d\",\"size\":null,"
+            "\"modified\":null,\"links\":null}\n");
+  // Not asked for (the window's saved results): the five fields as ever.
+  EXPECT_EQ(Write(RowForm::Csv, true, {rows[0]}),
+            "set,name,directory,size,modified\r\n2,\"a,b\",/d,5,2024/04/01 19:15\r\n");
 }
 
 }  // namespace
