@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
 #include <sstream>
 
 #include "zwil_version.h"
@@ -16,29 +19,72 @@ std::vector<std::string> SplitList(const std::string& list) {
   return items;
 }
 
+// A number of bytes: digits, optionally followed by K, M or G (either case) for 1024, 1024^2
+// or 1024^3. Nothing else: no sign, no spaces, no fraction. nullopt for anything else and for
+// a number beyond what a signed 64-bit size holds.
+std::optional<std::int64_t> ParseByteCount(const std::string& text) {
+  std::uint64_t number = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop == text.data()) return std::nullopt;
+  std::uint64_t unit = 1;
+  if (stop != end) {
+    if (stop + 1 != end) return std::nullopt;
+    switch (*stop) {
+      case 'K':
+      case 'k':
+        unit = std::uint64_t{1} << 10;
+        break;
+      case 'M':
+      case 'm':
+        unit = std::uint64_t{1} << 20;
+        break;
+      case 'G':
+      case 'g':
+        unit = std::uint64_t{1} << 30;
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (number > kLargest / unit) return std::nullopt;
+  return static_cast<std::int64_t>(number * unit);
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zwil-cli [--match name|size|content] [--details] [--json | --csv | --null]\n"
-         "                [--quiet] [--ext LIST | --exclude-ext LIST] DIR...\n"
+  return "usage: zwil-cli [--match name|size|content|bytes] [--details]\n"
+         "                [--json | --csv | --null] [--quiet] [--skip-empty] [--min-size N]\n"
+         "                [--ext LIST | --exclude-ext LIST] DIR...\n"
          "\n"
          "Lists the files under DIR... that have duplicates, one group after another.\n"
          "  --match name     same name, ASCII letters compared without case (default)\n"
          "  --match size     same name and size\n"
          "  --match content  same name, size and contents\n"
-         "  --details        also print each file's size in bytes and modification time\n"
+         "  --match bytes    same size and contents, whatever the names; a file met under\n"
+         "                   several names (hard links) is one member, under the first\n"
+         "  --details        also print each file's size in bytes, modification time and\n"
+         "                   number of names (hard links)\n"
          "  --ext LIST       only files with these extensions (comma-separated: txt,jpg)\n"
          "  --exclude-ext LIST  all files but those with these extensions\n"
+         "  --skip-empty     leave out empty files (--min-size 1)\n"
+         "  --min-size N     leave out files smaller than N bytes; N may end in K, M or G\n"
+         "                   (1024, 1024^2, 1024^3)\n"
          "  --json           one JSON object a line per file: set (the number of the file's\n"
-         "                   group, from 1), name, directory, size, modified; size and\n"
-         "                   modified are null when not read (--match name without\n"
-         "                   --details). Bytes of a name or directory that are not UTF-8\n"
-         "                   are written as \\udc80-\\udcff, one per byte.\n"
+         "                   group, from 1), name, directory, size, modified, links (the\n"
+         "                   file's number of names); size, modified and links are null\n"
+         "                   when not read (--match name with none of --details,\n"
+         "                   --skip-empty, --min-size). Bytes of a name or directory\n"
+         "                   that are not UTF-8 are written as \\udc80-\\udcff, one per\n"
+         "                   byte.\n"
          "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
          "                   fields quoted when they hold a comma, quote or line break)\n"
          "  --null, -0       each path as it is, followed by a NUL byte; an empty field (a\n"
          "                   lone NUL) between groups; not with --details\n"
          "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
+
          "  --help, -h       this text\n"
          "  --version        the versions of zwil-cli and of the engine library\n"
          "  --               ends the options: every later argument is a directory\n"
@@ -64,6 +110,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
   bool filterGiven = false;
   bool formGiven = false;
   bool optionsEnded = false;
+  bool skipEmpty = false;
+  std::int64_t minimumSize = 0;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -92,6 +140,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       options.details = true;
     } else if (name == "--quiet" || name == "-q") {
       options.quiet = true;
+    } else if (name == "--skip-empty") {
+      skipEmpty = true;
+    } else if (name == "--min-size") {
+      const auto text = takeValue();
+      if (!text) return std::nullopt;
+      const auto bytes = ParseByteCount(*text);
+      if (!bytes) {
+        error = "--min-size takes a number of bytes, optionally with K, M or G: '" + *text + "'";
+        return std::nullopt;
+      }
+      minimumSize = *bytes;
     } else if (name == "--json" || name == "--csv" || name == "--null" || name == "-0") {
       const OutputForm form = name == "--json"  ? OutputForm::Json
                               : name == "--csv" ? OutputForm::Csv
@@ -111,8 +170,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
         options.match = Match::Size;
       } else if (*match == "content") {
         options.match = Match::Content;
+      } else if (*match == "bytes") {
+        options.match = Match::Bytes;
       } else {
-        error = "unknown criterion '" + *match + "' (name, size or content)";
+        error = "unknown criterion '" + *match + "' (name, size, content or bytes)";
         return std::nullopt;
       }
     } else if (name == "--ext" || name == "--exclude-ext") {
@@ -130,6 +191,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       return std::nullopt;
     }
   }
+  options.minimumSize = std::max<std::int64_t>(minimumSize, skipEmpty ? 1 : 0);
   if (options.output == OutputForm::Null && options.details) {
     error = "--null prints paths only: --details is not given with it";
     return std::nullopt;

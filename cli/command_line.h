@@ -11,7 +11,12 @@
 namespace zwil::cli {
 
 // The engine's criteria.
-enum class Match { Name = ZWIL_MATCH_NAME, Size = ZWIL_MATCH_SIZE, Content = ZWIL_MATCH_CONTENT };
+enum class Match {
+  Name = ZWIL_MATCH_NAME,
+  Size = ZWIL_MATCH_SIZE,
+  Content = ZWIL_MATCH_CONTENT,
+  Bytes = ZWIL_MATCH_BYTES
+};
 
 // How the groups are printed.
 enum class OutputForm {
@@ -30,6 +35,9 @@ struct Options {
   std::vector<std::string> directories;
   OutputForm output = OutputForm::Plain;
   bool quiet = false;  // no progress line and no notes on standard error, only errors
+  // Files smaller than this many bytes are not taken: the larger of --min-size and
+  // --skip-empty (1); 0 takes every file.
+  std::int64_t minimumSize = 0;
   bool help = false;
   bool version = false;
 };

@@ -19,6 +19,9 @@ bool SetReader::Next(SetFile& file) {
   file.directory.assign(view.directory);
   file.size = view.record->Size;
   file.lastWriteTime = view.record->LastWriteTime;
+  file.linkCount = view.record->LinkCount;
+  file.device = view.record->Device;
+  file.inode = view.record->Inode;
   return true;
 }
 

@@ -18,6 +18,9 @@ struct SetFile {
   std::string directory;            // the directory holding the file, of any length
   std::int64_t size = 0;            // bytes; 0 when not read
   std::uint64_t lastWriteTime = 0;  // 100-ns steps since 1601-01-01 UTC; 0 when not read
+  std::uint32_t linkCount = 0;      // the file's number of names (hard links); 0 when not read
+  std::uint64_t device = 0;         // with the inode, which file it is; both 0 when not read
+  std::uint64_t inode = 0;
 };
 
 using Group = std::vector<SetFile>;

@@ -86,6 +86,12 @@ void ShowProgress(const SearchInfo& info) {
 
 enum class SearchEnd { Completed, Cancelled, NotStarted };
 
+// Whether the records carry sizes, times and numbers of names: every criterion but the name
+// reads them, and so does a search with details or a minimum size.
+bool AttributesRead(const Options& options) {
+  return options.details || options.match != Match::Name || options.minimumSize > 0;
+}
+
 // Runs the search and polls it until it ends.
 SearchEnd RunSearch(const Options& options, const std::vector<std::string>& directories) {
   // Every file is read through the numbered sets, whose texts have no length limit.
@@ -94,7 +100,8 @@ SearchEnd RunSearch(const Options& options, const std::vector<std::string>& dire
                                              .ExtensionMode = options.extensionType,
                                              .Criterion = static_cast<std::int32_t>(options.match),
                                              .Details = options.details,
-                                             .AnyPathLength = true};
+                                             .AnyPathLength = true,
+                                             .MinimumSize = options.minimumSize};
   if (!zwil::results::StartSearch(request)) return SearchEnd::NotStarted;
   const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) != 0;
   // The end of the search is noticed within a poll; the display changes less often.
@@ -118,13 +125,11 @@ SearchEnd RunSearch(const Options& options, const std::vector<std::string>& dire
 }
 
 // Writes the results of the finished search: the engine's numbered sets, which under the
-// contents criterion it has proved byte for byte. Returns false when the results were no
-// longer wanted before all were written.
+// contents and bytes criteria it has proved byte for byte. Returns false when the results were
+// no longer wanted before all were written.
 bool WriteResults(const Options& options, std::ostream& out) {
-  // Sizes and times are in the records when details were asked for or the criterion needs
-  // sizes.
-  GroupWriter writer(out, options.output, options.details,
-                     options.details || options.match != Match::Name, CurrentUtcOffsetSeconds());
+  GroupWriter writer(out, options.output, options.details, AttributesRead(options),
+                     CurrentUtcOffsetSeconds());
   writer.Begin();
   const auto wanted = [&] {
     if (!out) stopResults.store(true);

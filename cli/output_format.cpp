@@ -90,7 +90,7 @@ GroupWriter::GroupWriter(std::ostream& out, OutputForm form, bool details, bool 
       details_(details),
       times_(utcOffsetSeconds),
       rows_(form == OutputForm::Csv ? results::RowForm::Csv : results::RowForm::Json,
-            attributesRead, utcOffsetSeconds) {}
+            attributesRead, utcOffsetSeconds, /*linkCounts=*/true) {}
 
 void GroupWriter::Begin() {
   if (form_ == OutputForm::Csv) out_ << rows_.Header();
@@ -127,6 +127,8 @@ void GroupWriter::WriteFile(const SetFile& file) {
         text += std::to_string(static_cast<std::uint64_t>(file.size));
         text += '\t';
         text += times_.Text(file.lastWriteTime);
+        text += '\t';
+        text += std::to_string(file.linkCount);
       }
       text += '\n';
       break;
@@ -138,7 +140,8 @@ void GroupWriter::WriteFile(const SetFile& file) {
       break;
     case OutputForm::Json:
     case OutputForm::Csv:
-      rows_.Append(text, {file.set, name, directory, file.size, file.lastWriteTime});
+      rows_.Append(text,
+                   {file.set, name, directory, file.size, file.lastWriteTime, file.linkCount});
       break;
   }
   // Large output goes out in pieces of about this size.

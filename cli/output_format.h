@@ -37,9 +37,10 @@ void AppendEscaped(std::string& out, std::string_view text);
 // Writes the files of the sets one after another in one output form.
 class GroupWriter {
  public:
-  // `details`: the plain form adds size and modification time to each path. `attributesRead`:
-  // the records carry sizes and times (else JSON gives null and CSV an empty field). Times are
-  // written shifted by `utcOffsetSeconds`, one offset for the whole output.
+  // `details`: the plain form adds size, modification time and number of names to each path.
+  // `attributesRead`: the records carry sizes, times and numbers of names (else JSON gives null
+  // and CSV an empty field). Times are written shifted by `utcOffsetSeconds`, one offset for
+  // the whole output.
   GroupWriter(std::ostream& out, OutputForm form, bool details, bool attributesRead,
               std::int64_t utcOffsetSeconds);
 

@@ -32,11 +32,44 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
     EXPECT_EQ(options->output, OutputForm::Null);
   }
 
+  options = ParseCommandLine({"--match=bytes", "a"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->match, Match::Bytes);
+  EXPECT_EQ(static_cast<int>(options->match), ZWIL_MATCH_BYTES);
+  EXPECT_EQ(options->minimumSize, 0);
+
   options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->match, Match::Name);
   EXPECT_EQ(options->extensionType, ZWIL_EXTENSIONS_EXCLUDE);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
+}
+
+TEST(ParseCommandLine, TakesTheLargerOfSkipEmptyAndMinSize) {
+  const std::vector<std::pair<std::vector<std::string>, std::int64_t>> cases = {
+      {{"--skip-empty"}, 1},
+      {{"--min-size", "0"}, 0},
+      {{"--min-size=1"}, 1},
+      {{"--min-size", "4096"}, 4096},
+      {{"--min-size", "0", "--skip-empty"}, 1},
+      {{"--skip-empty", "--min-size", "2"}, 2},
+      {{"--min-size", "1k"}, 1024},
+      {{"--min-size", "3K"}, 3 * 1024},
+      {{"--min-size", "2M"}, 2 << 20},
+      {{"--min-size", "5g"}, std::int64_t{5} << 30},
+      {{"--min-size", "0G"}, 0},
+      {{"--min-size", "9223372036854775807"}, INT64_MAX},
+      {{"--min-size", "8589934591G"}, std::int64_t{8589934591} << 30},
+      {{"--min-size", "7", "--min-size", "3"}, 3},  // the last one given
+  };
+  for (const auto& [arguments, expected] : cases) {
+    std::vector<std::string> withDirectory = arguments;
+    withDirectory.push_back("dir");
+    std::string error;
+    const auto options = ParseCommandLine(withDirectory, error);
+    ASSERT_TRUE(options) << ::testing::PrintToString(arguments) << ": " << error;
+    EXPECT_EQ(options->minimumSize, expected) << ::testing::PrintToString(arguments);
+  }
 }
 
 TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
@@ -53,9 +86,10 @@ TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
 // JSON field of the set number under its own name.
 TEST(UsageText, NamesEveryOptionTheParserTakes) {
   const std::string usage = UsageText();
-  for (const auto* option : {"--match name", "--match size", "--match content", "--details",
-                             "--ext LIST", "--exclude-ext LIST", "--json", "--csv", "--null, -0",
-                             "--quiet, -q", "--help, -h", "--version", "--  "}) {
+  for (const auto* option :
+       {"--match name", "--match size", "--match content", "--match bytes", "--details",
+        "--ext LIST", "--exclude-ext LIST", "--skip-empty", "--min-size N", "--json", "--csv",
+        "--null, -0", "--quiet, -q", "--help, -h", "--version", "--  "}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("per file: set ("), std::string::npos);
@@ -65,7 +99,21 @@ TEST(UsageText, NamesEveryOptionTheParserTakes) {
 TEST(ParseCommandLine, RefusesUnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"--match", "bytes", "dir"},
+      {"--match", "byte", "dir"},
+      {"--min-size", "dir"},  // the directory taken for the value is no number
+      {"--min-size"},
+      {"--min-size", "", "dir"},
+      {"--min-size", "-1", "dir"},
+      {"--min-size", "+1", "dir"},
+      {"--min-size", " 1", "dir"},
+      {"--min-size", "1.5K", "dir"},
+      {"--min-size", "1KB", "dir"},
+      {"--min-size", "1T", "dir"},
+      {"--min-size", "K", "dir"},
+      {"--min-size", "0x10", "dir"},
+      {"--min-size", "9223372036854775808", "dir"},  // over the largest signed 64-bit size
+      {"--min-size", "8589934592G", "dir"},
+      {"--min-size", "99999999999999999999999", "dir"},
       {"--match"},
       {"--ext", "txt", "--exclude-ext", "log", "dir"},
       {"--frobnicate", "dir"},

@@ -153,13 +153,13 @@ TEST(FileTimeText, WritesTimesAsTheEnginesRecordsDo) {
 }
 
 SetFile File(std::uint32_t set, const char* directory, const char* name, std::int64_t size,
-             std::uint64_t lastWriteTime) {
-  return {set, name, directory, size, lastWriteTime};
+             std::uint64_t lastWriteTime, std::uint32_t linkCount = 1) {
+  return {set, name, directory, size, lastWriteTime, linkCount};
 }
 
 TEST(GroupWriter, NumbersGroupsInEveryForm) {
   // Set numbers as the engine gives them; a time before 1601 has no text.
-  const Group first = {File(4, "/a", "x,1", 3, FileTime(1714979280)),
+  const Group first = {File(4, "/a", "x,1", 3, FileTime(1714979280), 2),
                        File(4, "/b", "X,1", 3, FileTime(1714979340 + 59))};
   const Group second = {File(5, "/c", "y", 0, 0), File(5, "/d", "y", 0, 0)};
   const auto written = [&](OutputForm form, bool details, bool attributesRead) {
@@ -172,32 +172,35 @@ TEST(GroupWriter, NumbersGroupsInEveryForm) {
   };
   EXPECT_EQ(written(OutputForm::Plain, false, false), "/a/x,1\n/b/X,1\n\n/c/y\n/d/y\n");
   EXPECT_EQ(written(OutputForm::Plain, true, true),
-            "/a/x,1\t3\t2024/05/06 06:08\n/b/X,1\t3\t2024/05/06 06:09\n\n/c/y\t0\t\n/d/y\t0\t\n");
+            "/a/x,1\t3\t2024/05/06 06:08\t2\n/b/X,1\t3\t2024/05/06 06:09\t1\n\n"
+            "/c/y\t0\t\t1\n/d/y\t0\t\t1\n");
   EXPECT_EQ(written(OutputForm::Json, false, true),
             "{\"set\":4,\"name\":\"x,1\",\"directory\":\"/a\",\"size\":3,"
-            "\"modified\":\"2024/05/06 06:08\"}\n"
+            "\"modified\":\"2024/05/06 06:08\",\"links\":2}\n"
             "{\"set\":4,\"name\":\"X,1\",\"directory\":\"/b\",\"size\":3,"
-            "\"modified\":\"2024/05/06 06:09\"}\n"
-            "{\"set\":5,\"name\":\"y\",\"directory\":\"/c\",\"size\":0,\"modified\":\"\"}\n"
-            "{\"set\":5,\"name\":\"y\",\"directory\":\"/d\",\"size\":0,\"modified\":\"\"}\n");
-  // Without attributes the size and time are unknown, not zero.
+            "\"modified\":\"2024/05/06 06:09\",\"links\":1}\n"
+            "{\"set\":5,\"name\":\"y\",\"directory\":\"/c\",\"size\":0,\"modified\":\"\","
+            "\"links\":1}\n"
+            "{\"set\":5,\"name\":\"y\",\"directory\":\"/d\",\"size\":0,\"modified\":\"\","
+            "\"links\":1}\n");
+  // Without attributes the size, time and number of names are unknown, not zero.
   const std::string json = written(OutputForm::Json, false, false);
   EXPECT_NE(json.find("{\"set\":5,\"name\":\"y\",\"directory\":\"/c\",\"size\":null,"
-                      "\"modified\":null}\n"),
+                      "\"modified\":null,\"links\":null}\n"),
             std::string::npos)
       << json;
   EXPECT_EQ(written(OutputForm::Csv, false, true),
-            "set,name,directory,size,modified\r\n"
-            "4,\"x,1\",/a,3,2024/05/06 06:08\r\n"
-            "4,\"X,1\",/b,3,2024/05/06 06:09\r\n"
-            "5,y,/c,0,\r\n"
-            "5,y,/d,0,\r\n");
+            "set,name,directory,size,modified,links\r\n"
+            "4,\"x,1\",/a,3,2024/05/06 06:08,2\r\n"
+            "4,\"X,1\",/b,3,2024/05/06 06:09,1\r\n"
+            "5,y,/c,0,,1\r\n"
+            "5,y,/d,0,,1\r\n");
   // A NUL after each path and an empty field between groups; nothing escaped.
   EXPECT_EQ(written(OutputForm::Null, false, false),
             std::string("/a/x,1\0/b/X,1\0\0/c/y\0/d/y\0", 25));
   EXPECT_EQ(written(OutputForm::Csv, false, false),
-            "set,name,directory,size,modified\r\n4,\"x,1\",/a,,\r\n4,\"X,1\",/b,,\r\n"
-            "5,y,/c,,\r\n5,y,/d,,\r\n");
+            "set,name,directory,size,modified,links\r\n4,\"x,1\",/a,,,\r\n4,\"X,1\",/b,,,\r\n"
+            "5,y,/c,,,\r\n5,y,/d,,,\r\n");
 }
 
 TEST(GroupWriter, NamesCannotForgeLinesOrGroupsInThePlainForm) {
@@ -208,8 +211,8 @@ TEST(GroupWriter, NamesCannotForgeLinesOrGroupsInThePlainForm) {
   std::ostringstream plain;
   GroupWriter(plain, OutputForm::Plain, true, true, 0).Write(group);
   EXPECT_EQ(plain.str(),
-            "/a/y\\n\\nreport.doc\t1\t1601/01/01 00:00\n"
-            "/b\\\\c\\t/y\\n\\nreport.doc\t1\t1601/01/01 00:00\n");
+            "/a/y\\n\\nreport.doc\t1\t1601/01/01 00:00\t1\n"
+            "/b\\\\c\\t/y\\n\\nreport.doc\t1\t1601/01/01 00:00\t1\n");
   std::ostringstream null;
   GroupWriter(null, OutputForm::Null, false, false, 0).Write(group);
   EXPECT_EQ(null.str(), std::string("/a/y\n\nreport.doc\0/b\\c\t/y\n\nreport.doc\0", 37));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -182,13 +183,166 @@ TEST(ZwilCli, JsonAndCsvCarryAwkwardNamesWhole) {
 
   outcome = RunCli(tree, {"--csv", tree.Root()});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  const std::string header = "set,name,directory,size,modified\r\n";
+  const std::string header = "set,name,directory,size,modified,links\r\n";
   const std::string row = "1,\"say \"\"hi\"\",\ncaf\xe9\",";
   EXPECT_EQ(outcome.out.substr(0, header.size()), header);
-  EXPECT_EQ(outcome.out.size(), header.size() + 2 * (row.size() + tree.Path("a").size() + 4));
+  EXPECT_EQ(outcome.out.size(), header.size() + 2 * (row.size() + tree.Path("a").size() + 5));
   for (const char* directory : {"a", "b"}) {
-    EXPECT_NE(outcome.out.find(row + tree.Path(directory) + ",,\r\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find(row + tree.Path(directory) + ",,,\r\n"), std::string::npos)
         << outcome.out;
+  }
+}
+
+// The value of `key` in a JSON line as the cli writes it, quotes taken off; names and
+// directories here hold no comma, quote or brace.
+std::string JsonValue(const std::string& line, const std::string& key) {
+  const std::string marker = "\"" + key + "\":";
+  const std::size_t at = line.find(marker);
+  if (at == std::string::npos) return "(none)";
+  const std::size_t start = at + marker.size();
+  std::string value = line.substr(start, line.find_first_of(",}", start) - start);
+  if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The sets of a --json output, each as the set of its paths.
+std::set<std::set<std::string>> JsonSets(const std::string& out) {
+  std::map<std::string, std::set<std::string>> sets;
+  for (const auto& line : Lines(out)) {
+    sets[JsonValue(line, "set")].insert(JsonValue(line, "directory") + "/" +
+                                        JsonValue(line, "name"));
+  }
+  std::set<std::set<std::string>> result;
+  for (const auto& [number, paths] : sets) result.insert(paths);
+  return result;
+}
+
+TEST(ZwilCli, BytesCriterionFindsCopiesWhateverTheirNames) {
+  TempTree tree;
+  tree.File("a/photo.jpg", "AAAA");
+  tree.File("b/IMG_0001.JPG", "AAAA");  // a renamed copy
+  tree.File("b/notes.txt", "BBBB");
+  tree.File("c/notes.txt", "BBBB");
+  tree.File("c/photo.jpg", "CCCC");  // the same name and size, other bytes
+  tree.File("c/lonely", "AAA");
+  Outcome outcome = RunCli(tree, {"--match", "bytes", "--json", "--quiet", tree.Root()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(JsonSets(outcome.out), (std::set<std::set<std::string>>{
+                                       {tree.Path("a/photo.jpg"), tree.Path("b/IMG_0001.JPG")},
+                                       {tree.Path("b/notes.txt"), tree.Path("c/notes.txt")}}));
+  for (const auto& line : Lines(outcome.out)) {
+    EXPECT_EQ(JsonValue(line, "size"), "4") << line;
+    EXPECT_EQ(JsonValue(line, "links"), "1") << line;
+  }
+
+  // Where the names agree, the sets are those of the contents criterion, in every form.
+  tree.File("b/IMG_0001.JPG", "DDDD");
+  const auto jsonSets = [&](const char* match) {
+    const Outcome run = RunCli(tree, {"--match", match, "--json", "--quiet", tree.Root()});
+    EXPECT_EQ(run.status, 0) << match << ": " << run.err;
+    return JsonSets(run.out);
+  };
+  EXPECT_EQ(jsonSets("bytes"), jsonSets("content"));
+  EXPECT_EQ(
+      jsonSets("bytes"),
+      (std::set<std::set<std::string>>{{tree.Path("b/notes.txt"), tree.Path("c/notes.txt")}}));
+  for (const char* form : {"--csv", "--null", "--details"}) {
+    const Outcome bytes = RunCli(tree, {"--match", "bytes", form, "--quiet", tree.Root()});
+    const Outcome content = RunCli(tree, {"--match", "content", form, "--quiet", tree.Root()});
+    EXPECT_EQ(bytes.status, 0) << form << ": " << bytes.err;
+    EXPECT_EQ(bytes.out, content.out) << form;
+  }
+}
+
+TEST(ZwilCli, BytesCriterionTakesHardLinksAsOneMemberAndShowsTheirCount) {
+  TempTree tree;
+  const std::string original = tree.File("a/original.bin", "same bytes");
+  tree.Directory("b");
+  ASSERT_EQ(::link(original.c_str(), tree.Path("b/second name.bin").c_str()), 0);
+  tree.File("c/copy.bin", "same bytes");
+  // Roots in this order: the file is met first as a/original.bin.
+  const std::vector<std::string> roots = {tree.Path("a"), tree.Path("b"), tree.Path("c")};
+  const auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), roots.begin(), roots.end());
+    const Outcome outcome = RunCli(tree, arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return outcome.out;
+  };
+  const auto json = Lines(run({"--match", "bytes", "--json", "--quiet"}));
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(JsonValue(json[0], "directory") + "/" + JsonValue(json[0], "name"), original);
+  EXPECT_EQ(JsonValue(json[0], "links"), "2");
+  EXPECT_EQ(JsonValue(json[1], "name"), "copy.bin");
+  EXPECT_EQ(JsonValue(json[1], "links"), "1");
+  EXPECT_EQ(run({"--match", "bytes", "--csv"}),
+            "set,name,directory,size,modified,links\r\n1,original.bin," + tree.Path("a") + ",10," +
+                JsonValue(json[0], "modified") + ",2\r\n1,copy.bin," + tree.Path("c") + ",10," +
+                JsonValue(json[1], "modified") + ",1\r\n");
+  const auto plain = Lines(run({"--match", "bytes", "--details"}));
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_TRUE(plain[0].starts_with(original + "\t10\t")) << plain[0];
+  EXPECT_TRUE(plain[0].ends_with("\t2")) << plain[0];
+  EXPECT_TRUE(plain[1].ends_with("\t1")) << plain[1];
+
+  // The name criterion lists both names; their count is there once sizes are read.
+  tree.File("c/original.bin", "other");
+  const auto byName = Lines(run({"--json"}));
+  ASSERT_EQ(byName.size(), 2u);
+  EXPECT_EQ(JsonValue(byName[0], "links"), "null");
+  const auto withDetails = Lines(run({"--json", "--details"}));
+  ASSERT_EQ(withDetails.size(), 2u);
+  EXPECT_EQ(JsonValue(withDetails[0], "links"), "2");
+  EXPECT_EQ(JsonValue(withDetails[1], "links"), "1");
+}
+
+TEST(ZwilCli, MinimumSizeLeavesOutSmallerFiles) {
+  // Two files of each size from 0 to 3 bytes, of one name and contents per size.
+  TempTree tree;
+  for (const char* directory : {"a", "b"}) {
+    for (int size = 0; size <= 3; ++size) {
+      tree.File(std::string(directory) + "/" + std::to_string(size), std::string(size, 'x'));
+    }
+  }
+  struct Case {
+    std::vector<std::string> arguments;
+    std::set<std::string> sizes;  // the sizes listed
+  };
+  const std::vector<Case> cases = {
+      {{}, {"0", "1", "2", "3"}},
+      {{"--min-size", "0"}, {"0", "1", "2", "3"}},
+      {{"--skip-empty"}, {"1", "2", "3"}},
+      {{"--min-size=1"}, {"1", "2", "3"}},
+      {{"--min-size", "3"}, {"3"}},
+      {{"--min-size", "4"}, {}},
+      {{"--min-size", "1K"}, {}},
+      {{"--skip-empty", "--min-size", "2"}, {"2", "3"}},
+      {{"--min-size", "0", "--skip-empty"}, {"1", "2", "3"}},
+  };
+  for (const char* match : {"name", "size", "content", "bytes"}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> arguments = {"--quiet", "--json", "--match", match};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      arguments.push_back(tree.Root());
+      const Outcome outcome = RunCli(tree, arguments);
+      const std::string what = std::string(match) + " " + ::testing::PrintToString(c.arguments);
+      ASSERT_EQ(outcome.status, 0) << what << ": " << outcome.err;
+      std::set<std::string> sizes;
+      for (const auto& line : Lines(outcome.out)) sizes.insert(JsonValue(line, "name"));
+      EXPECT_EQ(sizes, c.sizes) << what;
+      // A minimum reads every file's size, also under the name criterion.
+      const bool sizesRead = std::string(match) != "name" || !c.arguments.empty();
+      for (const auto& line : Lines(outcome.out)) {
+        EXPECT_EQ(JsonValue(line, "size"), sizesRead ? JsonValue(line, "name") : "null") << what;
+      }
+    }
+  }
+  for (const char* bad : {"-1", "1X", "", "1.5"}) {
+    const Outcome outcome = RunCli(tree, {"--min-size", bad, tree.Root()});
+    EXPECT_EQ(outcome.status, 2) << bad;
+    EXPECT_EQ(outcome.out, "") << bad;
+    EXPECT_NE(outcome.err.find("--min-size takes a number of bytes"), std::string::npos)
+        << outcome.err;
   }
 }
 
