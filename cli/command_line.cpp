@@ -55,7 +55,7 @@ std::optional<std::int64_t> ParseByteCount(const std::string& text) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zwil-cli [--match name|size|content|bytes] [--details]\n"
+  return "usage: zwil-cli [--match name|size|content|bytes] [--details] [--summary]\n"
          "                [--json | --csv | --null] [--quiet] [--skip-empty] [--min-size N]\n"
          "                [--ext LIST | --exclude-ext LIST] DIR...\n"
          "\n"
@@ -76,15 +76,17 @@ std::string UsageText() {
          "                   group, from 1), name, directory, size, modified, links (the\n"
          "                   file's number of names); size, modified and links are null\n"
          "                   when not read (--match name with none of --details,\n"
-         "                   --skip-empty, --min-size). Bytes of a name or directory\n"
-         "                   that are not UTF-8 are written as \\udc80-\\udcff, one per\n"
-         "                   byte.\n"
+         "                   --skip-empty, --min-size, --summary). Bytes of a name or\n"
+         "                   directory that are not UTF-8 are written as \\udc80-\\udcff,\n"
+         "                   one per byte.\n"
          "  --csv            the same fields as CSV (RFC 4180: header row, CRLF line ends,\n"
          "                   fields quoted when they hold a comma, quote or line break)\n"
          "  --null, -0       each path as it is, followed by a NUL byte; an empty field (a\n"
          "                   lone NUL) between groups; not with --details\n"
          "  --quiet, -q      no progress line and no notes; errors and a cancel still said\n"
-
+         "  --summary        at the end, on standard error: the sets, the files, and the\n"
+         "                   bytes that keeping one file of each set would free (a file\n"
+         "                   under several names counted once)\n"
          "  --help, -h       this text\n"
          "  --version        the versions of zwil-cli and of the engine library\n"
          "  --               ends the options: every later argument is a directory\n"
@@ -140,6 +142,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
       options.details = true;
     } else if (name == "--quiet" || name == "-q") {
       options.quiet = true;
+    } else if (name == "--summary") {
+      options.summary = true;
     } else if (name == "--skip-empty") {
       skipEmpty = true;
     } else if (name == "--min-size") {

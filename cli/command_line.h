@@ -38,6 +38,7 @@ struct Options {
   // Files smaller than this many bytes are not taken: the larger of --min-size and
   // --skip-empty (1); 0 takes every file.
   std::int64_t minimumSize = 0;
+  bool summary = false;  // the sets, files and space they hold, on standard error at the end
   bool help = false;
   bool version = false;
 };

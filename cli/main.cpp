@@ -86,10 +86,16 @@ void ShowProgress(const SearchInfo& info) {
 
 enum class SearchEnd { Completed, Cancelled, NotStarted };
 
+// Whether the engine is asked for sizes and times under the name criterion: for --details, and
+// for --summary, which adds the sizes up.
+bool DetailsWanted(const Options& options) {
+  return options.details || options.summary;
+}
+
 // Whether the records carry sizes, times and numbers of names: every criterion but the name
 // reads them, and so does a search with details or a minimum size.
 bool AttributesRead(const Options& options) {
-  return options.details || options.match != Match::Name || options.minimumSize > 0;
+  return DetailsWanted(options) || options.match != Match::Name || options.minimumSize > 0;
 }
 
 // Runs the search and polls it until it ends.
@@ -99,7 +105,7 @@ SearchEnd RunSearch(const Options& options, const std::vector<std::string>& dire
                                              .Extensions = options.extensions,
                                              .ExtensionMode = options.extensionType,
                                              .Criterion = static_cast<std::int32_t>(options.match),
-                                             .Details = options.details,
+                                             .Details = DetailsWanted(options),
                                              .AnyPathLength = true,
                                              .MinimumSize = options.minimumSize};
   if (!zwil::results::StartSearch(request)) return SearchEnd::NotStarted;
@@ -125,9 +131,9 @@ SearchEnd RunSearch(const Options& options, const std::vector<std::string>& dire
 }
 
 // Writes the results of the finished search: the engine's numbered sets, which under the
-// contents and bytes criteria it has proved byte for byte. Returns false when the results were
-// no longer wanted before all were written.
-bool WriteResults(const Options& options, std::ostream& out) {
+// contents and bytes criteria it has proved byte for byte, and counts the space they hold into
+// `tally`. Returns false when the results were no longer wanted before all were written.
+bool WriteResults(const Options& options, std::ostream& out, zwil::results::SpaceTally& tally) {
   GroupWriter writer(out, options.output, options.details, AttributesRead(options),
                      CurrentUtcOffsetSeconds());
   writer.Begin();
@@ -142,6 +148,7 @@ bool WriteResults(const Options& options, std::ostream& out) {
     // The stop is looked at every so often: the records come quickly.
     if (++count % 1024 == 0 && !wanted()) return false;
     writer.WriteFile(file);
+    tally.Add(file.set, file.size, file.device, file.inode);
   }
   if (!wanted()) return false;
   writer.Flush();
@@ -206,7 +213,8 @@ int main(int argc, char** argv) {
   // installed, and a second Ctrl-C ends the program at once.
   writingResults.store(true);
   if (end == SearchEnd::Completed && interrupted.load()) stopResults.store(true);
-  const bool complete = WriteResults(*options, out);
+  zwil::results::SpaceTally tally;
+  const bool complete = WriteResults(*options, out, tally);
   int status = 0;
 
   const auto problems = ReadSearchProblems(zwil_problem_count, zwil_problem_get);
@@ -221,6 +229,10 @@ int main(int argc, char** argv) {
   }
 
   const bool lost = outputLost();
+  // The summary speaks of the results printed above: none when they were cut short or lost.
+  if (options->summary && complete && !lost) {
+    std::cerr << "zwil-cli: " << SummaryLine(tally.Total()) << "\n";
+  }
   if (end == SearchEnd::Cancelled) {
     std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
                  "before the stop\n";

@@ -148,6 +148,14 @@ void GroupWriter::WriteFile(const SetFile& file) {
   if (text.size() >= 64 * 1024) Flush();
 }
 
+std::string SummaryLine(const results::SpaceHeld& held) {
+  const auto counted = [](std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+  };
+  return counted(held.Sets, "set", "sets") + ", " + counted(held.Files, "file", "files") +
+         "; keeping one file of each set would free " + results::BytesText(held.BytesFreed);
+}
+
 std::string DescribeSearchProblem(const SearchProblem& problem) {
   std::string text = results::WhatFailed(problem, results::ProblemLanguage::English) + ": " +
                      EscapedText(problem.path);

@@ -11,6 +11,7 @@
 #include "duplicate_groups.h"
 #include "row_forms.h"
 #include "search_problem_texts.h"
+#include "space_held.h"
 #include "text_forms.h"
 
 namespace zwil::cli {
@@ -63,6 +64,10 @@ class GroupWriter {
   results::RowWriter rows_;  // the JSON and CSV forms
   std::string text_;
 };
+
+// The --summary line: "3 sets, 7 files; keeping one file of each set would free 1,234,567
+// bytes (1.17 MB)".
+std::string SummaryLine(const results::SpaceHeld& held);
 
 // A place the search could not look at, one line: what failed, the path escaped, and the
 // system's text for the error when there is one ("cannot list directory: /a/b: Permission

@@ -32,10 +32,11 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
     EXPECT_EQ(options->output, OutputForm::Null);
   }
 
-  options = ParseCommandLine({"--match=bytes", "a"}, error);
+  options = ParseCommandLine({"--match=bytes", "--summary", "a"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->match, Match::Bytes);
   EXPECT_EQ(static_cast<int>(options->match), ZWIL_MATCH_BYTES);
+  EXPECT_TRUE(options->summary);
   EXPECT_EQ(options->minimumSize, 0);
 
   options = ParseCommandLine({"--exclude-ext", "log", "--", "--odd-dir"}, error);
@@ -43,6 +44,7 @@ TEST(ParseCommandLine, ReadsCriteriaFiltersAndDirectories) {
   EXPECT_EQ(options->match, Match::Name);
   EXPECT_EQ(options->extensionType, ZWIL_EXTENSIONS_EXCLUDE);
   EXPECT_EQ(options->directories, (std::vector<std::string>{"--odd-dir"}));
+  EXPECT_FALSE(options->summary);
 }
 
 TEST(ParseCommandLine, TakesTheLargerOfSkipEmptyAndMinSize) {
@@ -89,7 +91,7 @@ TEST(UsageText, NamesEveryOptionTheParserTakes) {
   for (const auto* option :
        {"--match name", "--match size", "--match content", "--match bytes", "--details",
         "--ext LIST", "--exclude-ext LIST", "--skip-empty", "--min-size N", "--json", "--csv",
-        "--null, -0", "--quiet, -q", "--help, -h", "--version", "--  "}) {
+        "--null, -0", "--quiet, -q", "--summary", "--help, -h", "--version", "--  "}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("per file: set ("), std::string::npos);

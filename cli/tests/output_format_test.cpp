@@ -203,6 +203,15 @@ TEST(GroupWriter, NumbersGroupsInEveryForm) {
             "5,y,/c,,,\r\n5,y,/d,,,\r\n");
 }
 
+TEST(SummaryLine, CountsSetsFilesAndTheBytesFreedExactlyAndShort) {
+  EXPECT_EQ(SummaryLine({0, 0, 0}),
+            "0 sets, 0 files; keeping one file of each set would free 0 bytes");
+  EXPECT_EQ(SummaryLine({1, 2, 1}),
+            "1 set, 2 files; keeping one file of each set would free 1 byte");
+  EXPECT_EQ(SummaryLine({3, 7, 1234567}),
+            "3 sets, 7 files; keeping one file of each set would free 1,234,567 bytes (1.17 MB)");
+}
+
 TEST(GroupWriter, NamesCannotForgeLinesOrGroupsInThePlainForm) {
   // A name with two line breaks in two directories would otherwise print a blank line, as if a
   // group ended, and a bare "report.doc" line.

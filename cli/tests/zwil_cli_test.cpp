@@ -346,6 +346,50 @@ TEST(ZwilCli, MinimumSizeLeavesOutSmallerFiles) {
   }
 }
 
+TEST(ZwilCli, SummaryCountsTheSpaceTheCopiesHoldOnceAFile) {
+  // Three copies of 5 bytes, one of them with a second name in another directory, and two
+  // copies of 2000 bytes.
+  TempTree tree;
+  const std::string first = tree.File("a/f", "12345");
+  tree.File("b/f", "12345");
+  tree.File("c/f", "12345");
+  tree.Directory("d");
+  ASSERT_EQ(::link(first.c_str(), tree.Path("d/f").c_str()), 0);
+  tree.File("a/big", std::string(2000, 'z'));
+  tree.File("b/big", std::string(2000, 'z'));
+  const std::vector<std::string> roots = {tree.Path("a"), tree.Path("b"), tree.Path("c"),
+                                          tree.Path("d")};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string summary;
+  };
+  // The second name of the kept file frees nothing; the bytes criterion lists it not at all.
+  const std::vector<Case> cases = {
+      {{"--match", "content"},
+       "2 sets, 6 files; keeping one file of each set would free 2,010 bytes (1.96 KB)"},
+      {{"--match", "bytes", "--quiet"},
+       "2 sets, 5 files; keeping one file of each set would free 2,010 bytes (1.96 KB)"},
+      // Sizes are read for the summary also under the name criterion.
+      {{"--quiet"},
+       "2 sets, 6 files; keeping one file of each set would free 2,010 bytes (1.96 KB)"},
+      {{"--min-size", "6", "--csv"},
+       "1 set, 2 files; keeping one file of each set would free 2,000 bytes (1.95 KB)"},
+      {{"--min-size", "1G", "-q"},
+       "0 sets, 0 files; keeping one file of each set would free 0 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--summary");
+    arguments.insert(arguments.end(), roots.begin(), roots.end());
+    const Outcome outcome = RunCli(tree, arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "zwil-cli: " + c.summary + "\n")
+        << ::testing::PrintToString(c.arguments);
+  }
+  // Without --summary nothing is said.
+  EXPECT_EQ(RunCli(tree, {"--match", "content", tree.Root()}).err, "");
+}
+
 TEST(ZwilCli, MissingDirectoryAndUsageErrorsSayWhatIsWrong) {
   TempTree tree;
   tree.File("a/x");
@@ -529,7 +573,7 @@ TEST(ZwilCli, LostOutputIsToldAndEndsWithStatus3) {
       {"reader gone", toClosedPipe(false), 1000 + SIGPIPE},
   };
   for (const auto& c : cases) {
-    for (const char* form : {"--match=size", "--csv", "--version"}) {
+    for (const char* form : {"--match=size", "--csv", "--version", "--summary"}) {
       ASSERT_EQ(::pipe(pipeEnds), 0);
       CliRun run(tree, {form, "--quiet", tree.Root()}, c.inChild);
       ::close(pipeEnds[0]);
@@ -542,6 +586,8 @@ TEST(ZwilCli, LostOutputIsToldAndEndsWithStatus3) {
                                        : "zwil-cli: the results could not be written: "),
                   std::string::npos)
             << c.what << ", " << form << ": " << outcome.err;
+        // No summary of results that were lost.
+        EXPECT_EQ(outcome.err.find("would free"), std::string::npos) << outcome.err;
       }
     }
   }
