@@ -15,7 +15,7 @@ enum class Match {
   Name = ZWIL_MATCH_NAME,
   Size = ZWIL_MATCH_SIZE,
   Content = ZWIL_MATCH_CONTENT,
-  Bytes = ZWIL_MATCH_BYTES
+  Bytes = ZWIL_MATCH_BYTES,
 };
 
 // How the groups are printed.
