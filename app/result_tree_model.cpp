@@ -18,7 +18,7 @@ void ResultTreeModel::Clear() {
 }
 
 std::string ResultTreeModel::NodeName(int row) const {
-  return session_.TreeNodeName(row);
+  return session_.TreeNodeKey(row);
 }
 
 int ResultTreeModel::rowCount(const QModelIndex& parent) const {

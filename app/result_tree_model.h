@@ -1,5 +1,6 @@
 // The nodes of the result tree as a model for the tree view: one row per node of the session's
-// tree, its text the node's name, made only when the view asks for it (the rows on screen).
+// tree (a folded name, or a set after a search by bytes), its text the node's name, made only
+// when the view asks for it (the rows on screen).
 // There is no item per node, so that a tree of hundreds of thousands of names is built at once.
 #pragma once
 
@@ -16,11 +17,12 @@ class ResultTreeModel : public QAbstractListModel {
  public:
   ResultTreeModel(ResultsSession& session, QObject* parent = nullptr);
 
-  // One node per run of loaded records of the same folded name.
+  // One node per run of loaded records of the same folded name, or of the same set.
   void Build();
   // No nodes.
   void Clear();
-  // The name of the node in `row`: the folded name of its records, as bytes.
+  // The key of the node in `row`, which ShowSet takes: the folded name of its records, as
+  // bytes, or its set's number.
   std::string NodeName(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,6 +1,7 @@
 #include "results_session.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -135,6 +136,12 @@ std::vector<std::int32_t> ResultsSession::TreeNodeRecords() const {
   std::string previous;
   for (std::int32_t i = 0; i < result_count_; ++i) {
     const auto index = static_cast<std::size_t>(i);
+    if (tree_kind_ == TreeNodeKind::Sets) {
+      if (nodes.empty() || records_.SetNumber(index) != records_.SetNumber(index - 1)) {
+        nodes.push_back(i);
+      }
+      continue;
+    }
     if (!nodes.empty() && records_.FoldedNameEquals(index, previous)) continue;
     previous = records_.FoldedName(index);
     nodes.push_back(i);
@@ -143,16 +150,21 @@ std::vector<std::int32_t> ResultsSession::TreeNodeRecords() const {
 }
 
 void ResultsSession::ShowSet(std::string_view key) {
+  // A set's key is its number; a key that is no number picks no record.
+  std::uint32_t set = 0;
+  if (tree_kind_ == TreeNodeKind::Sets) {
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), set);
+    if (error != std::errc{} || end != key.data() + key.size()) set = 0;
+  }
+  const auto has_key = [&](std::int32_t i) {
+    const auto index = static_cast<std::size_t>(i);
+    return tree_kind_ == TreeNodeKind::Names ? records_.FoldedNameEquals(index, key)
+                                             : records_.SetNumber(index) == set;
+  };
   std::int32_t first = 0;
-  while (first < result_count_ &&
-         !records_.FoldedNameEquals(static_cast<std::size_t>(first), key)) {
-    ++first;
-  }
+  while (first < result_count_ && !has_key(first)) ++first;
   std::int32_t count = 0;
-  while (first + count < result_count_ &&
-         records_.FoldedNameEquals(static_cast<std::size_t>(first + count), key)) {
-    ++count;
-  }
+  while (first + count < result_count_ && has_key(first + count)) ++count;
   if (count == 0) {
     ClearShownRows();
     return;

@@ -109,14 +109,20 @@ class ResultsSession {
   MarkingOutcome MarkAllButOne(KeepRule rule, const FileTimeReader& read_time = {});
 
   // ---- The tree ----
-  // The first record of each node: one per run of loaded records of the same folded name.
+  // Whether the next tree has a node per folded name or a node per set (a search by bytes).
+  void SetTreeNodeKind(TreeNodeKind kind) { tree_kind_ = kind; }
+  TreeNodeKind TreeKind() const { return tree_kind_; }
+  // The first record of each node: one per run of loaded records of the same folded name, or of
+  // the same set.
   std::vector<std::int32_t> TreeNodeRecords() const;
   // The tree's nodes, built from the loaded records; a node keeps its name when its records go.
-  void BuildTree() { tree_nodes_.Build(TreeNodeRecords()); }
+  void BuildTree() { tree_nodes_.Build(tree_kind_, TreeNodeRecords(), result_count_); }
   void ClearTree() { tree_nodes_.Clear(); }
   std::int32_t TreeNodeCount() const { return tree_nodes_.size(); }
   std::string TreeNodeName(std::int32_t node) const { return tree_nodes_.Name(records_, node); }
-  // Lists the loaded records whose folded name is `key`; the marks are cleared.
+  std::string TreeNodeKey(std::int32_t node) const { return tree_nodes_.Key(records_, node); }
+  // Lists the loaded records of the node whose key is `key` (their folded name, or their set's
+  // number); the marks are cleared.
   void ShowSet(std::string_view key);
   // Chooses node `index` with `key`; false when it is the node already listed.
   bool ChooseNode(std::int32_t index, std::string key);
@@ -146,6 +152,7 @@ class ResultsSession {
   ShownRows rows_;
   std::string selected_set_key_;
   std::int32_t shown_node_index_ = -1;
+  TreeNodeKind tree_kind_ = TreeNodeKind::Names;
   TreeNodes tree_nodes_;
 };
 

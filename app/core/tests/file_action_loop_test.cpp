@@ -363,5 +363,45 @@ TEST_F(FileActionLoopTest, TreeNodesKeepTheirNamesWhenTheirRecordsChange) {
   }
 }
 
+// After a search by bytes each set is a node: its text the first file's name and the number of
+// files, its key the set's number. Deleting files from a set lists the rest under the same node,
+// which keeps its text.
+TEST_F(FileActionLoopTest, SetNodesListTheirSetUnderAnyName) {
+  session_.SetTreeNodeKind(TreeNodeKind::Sets);
+  const std::vector<FileRow> rows = {{"/a", "photo.jpg", 1, 4},
+                                     {"/b", "copy of photo.jpg", 1, 4},
+                                     {"/c", "IMG_1.JPG", 1, 4},
+                                     {"/a", "notes.txt", 2, 9},
+                                     {"/d", "photo.jpg", 2, 9}};
+  Show(ResultView::Tree, rows, "2");
+  session_.BuildTree();
+  EXPECT_EQ(session_.TreeNodeRecords(), std::vector<std::int32_t>({0, 3}));
+  const auto nodes = [this] {
+    std::vector<std::string> texts;
+    for (std::int32_t node = 0; node < session_.TreeNodeCount(); ++node) {
+      texts.push_back(session_.TreeNodeName(node) + " | " + session_.TreeNodeKey(node));
+    }
+    return texts;
+  };
+  EXPECT_EQ(nodes(), std::vector<std::string>({"photo.jpg (3) | 1", "notes.txt (2) | 2"}));
+  // The second set, though one of its files shares its name with the first set's.
+  ASSERT_EQ(session_.ShownRowCount(), 2);
+  EXPECT_EQ(session_.RowFile(1).directory, "/d");
+
+  session_.ForgetShownNode();
+  session_.ChooseNode(0, "1");
+  session_.ShowSet("1");
+  Mark({0});
+  answers_ = {kAnswerYesToAll};
+  Run(faDelete);
+  session_.ShowSet(session_.SelectedSetKey());
+  ASSERT_EQ(session_.ShownRowCount(), 2);
+  EXPECT_EQ(session_.RowFile(0).name, "copy of photo.jpg");
+  EXPECT_EQ(nodes(), std::vector<std::string>({"photo.jpg (3) | 1", "notes.txt (2) | 2"}));
+  // A key that is no set's number lists nothing.
+  session_.ShowSet("notes.txt");
+  EXPECT_EQ(session_.ShownRowCount(), 0);
+}
+
 }  // namespace
 }  // namespace zwil::testing
