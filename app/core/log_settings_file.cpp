@@ -21,7 +21,13 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+}  // namespace
+
+std::filesystem::path LogSettingsFilePath() {
+  return platform::ConfigHomeDirectory() / "Kelvory" / "Zwil" / "TS.ini";
+}
+
+bool IniNameEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
@@ -30,13 +36,30 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
-
-std::filesystem::path LogSettingsFilePath() {
-  return platform::ConfigHomeDirectory() / "Kelvory" / "Zwil" / "TS.ini";
+IniLine ReadIniLine(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() == ';' || line.front() == '#') return {};
+  if (line.front() == '[') {
+    // A header without its bracket still ends the section before it, and names none.
+    const auto close = line.find(']');
+    if (close == std::string_view::npos) return {IniLine::Kind::Section, {}, {}};
+    return {IniLine::Kind::Section, Trim(line.substr(1, close - 1)), {}};
+  }
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return {};
+  return {IniLine::Kind::Key, Trim(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
 std::optional<std::int32_t> ParseSettingInteger(std::string_view text) {
+  const auto value = ParseSettingInteger64(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*value);
+}
+
+std::optional<std::int64_t> ParseSettingInteger64(std::string_view text) {
   text = Trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -53,16 +76,14 @@ std::optional<std::int32_t> ParseSettingInteger(std::string_view text) {
   }
   // from_chars would accept its own sign; only plain digits may follow here.
   if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
-  std::int64_t magnitude = 0;
+  std::uint64_t magnitude = 0;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+  // The lowest value's magnitude is one more than the highest's: negate it in unsigned form.
+  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 LogSettings ParseLogSettings(std::string_view ini_text) {
@@ -83,23 +104,18 @@ LogSettings ParseLogSettings(std::string_view ini_text) {
   bool in_log_section = false;
   while (!ini_text.empty()) {
     const auto end = ini_text.find('\n');
-    const std::string_view line = Trim(ini_text.substr(0, end));
+    const IniLine line = ReadIniLine(ini_text.substr(0, end));
     ini_text.remove_prefix(end == std::string_view::npos ? ini_text.size() : end + 1);
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      const auto close = line.find(']');
-      in_log_section = close != std::string_view::npos &&
-                       EqualsIgnoringAsciiCase(Trim(line.substr(1, close - 1)), "Log");
+    if (line.kind == IniLine::Kind::Section) {
+      in_log_section = IniNameEquals(line.name, "Log");
       continue;
     }
-    const auto equals = line.find('=');
-    if (!in_log_section || equals == std::string_view::npos) continue;
-    const std::string_view name = Trim(line.substr(0, equals));
+    if (!in_log_section || line.kind != IniLine::Kind::Key) continue;
     for (auto& key : keys) {
       // A key given twice counts with its first value, as a settings store holds one value.
-      if (key.seen || !EqualsIgnoringAsciiCase(name, key.name)) continue;
+      if (key.seen || !IniNameEquals(line.name, key.name)) continue;
       key.seen = true;
-      if (auto value = ParseSettingInteger(line.substr(equals + 1))) settings.*key.field = *value;
+      if (auto value = ParseSettingInteger(line.value)) settings.*key.field = *value;
     }
   }
   return settings;

@@ -18,6 +18,20 @@ std::filesystem::path LogSettingsFilePath();
 // digits, or hexadecimal digits after "$" or "0x"; nothing when the text is anything else or
 // the value does not fit 32 bits.
 std::optional<std::int32_t> ParseSettingInteger(std::string_view text);
+// The same for values of 64 bits.
+std::optional<std::int64_t> ParseSettingInteger64(std::string_view text);
+
+// One line of an INI text, blanks trimmed: a section header gives the section's name, a key
+// line its key and value; blank lines, comments (";" or "#" first) and anything else are Other.
+struct IniLine {
+  enum class Kind { Other, Section, Key };
+  Kind kind = Kind::Other;
+  std::string_view name;
+  std::string_view value;
+};
+IniLine ReadIniLine(std::string_view line);
+// Section and key names are matched without regard to ASCII case.
+bool IniNameEquals(std::string_view a, std::string_view b);
 
 // The settings in the [Log] section of an INI text. Section and key names are matched without
 // regard to ASCII case; a missing section or key, or a value that is not an integer, gives the
