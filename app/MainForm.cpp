@@ -173,6 +173,7 @@ void TMainForm::StartInstance() {
     return;
   }
   operation_log_.Init(zwil::ReadLogSettingsFile(zwil::LogSettingsFilePath()));
+  LoadSearchSettings();
   ResetCursorStack();
   // First shown at the centre of the screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -353,6 +354,7 @@ void TMainForm::btnExecuteClick() {
   if (ui->rbMatchFilename->isChecked()) conditions.criterion = ZWIL_MATCH_NAME;
   if (ui->rbMatchSize->isChecked()) conditions.criterion = ZWIL_MATCH_SIZE;
   if (ui->rbMatchBinary->isChecked()) conditions.criterion = ZWIL_MATCH_CONTENT;
+  if (ui->rbMatchBytes->isChecked()) conditions.criterion = ZWIL_MATCH_BYTES;
   conditions.details = ui->mnuDetail->isChecked();
   conditions.extensions = EngineTexts(*ui->lsSearchExtension);
   conditions.extension_mode =
@@ -423,34 +425,15 @@ std::int32_t TMainForm::ShowMessage(std::string_view text, zwil::MessageKind kin
   return ShowMessageDialog(Text(text), kind, buttons);
 }
 
-std::optional<std::string> TMainForm::ChooseDirectory(std::string_view title,
-                                                      std::string_view initial_directory) {
-  bsSkinSelectDirectoryDialog1.Title = Text(title);
-  bsSkinSelectDirectoryDialog1.InitialDir = QFile::decodeName(
-      QByteArray(initial_directory.data(), static_cast<qsizetype>(initial_directory.size())));
-  const auto chosen = bsSkinSelectDirectoryDialog1.Execute(this);
-  if (!chosen) return std::nullopt;
-  return QFile::encodeName(*chosen).toStdString();
-}
-
-std::optional<std::string> TMainForm::ChooseSaveFile(std::string_view title,
-                                                     std::string_view initial_directory,
-                                                     std::string_view filter) {
-  const auto chosen = file_name_chooser_->ChooseSaveFile(
-      this, Text(title),
-      QFile::decodeName(
-          QByteArray(initial_directory.data(), static_cast<qsizetype>(initial_directory.size()))),
-      Text(filter));
-  if (!chosen) return std::nullopt;
-  return QFile::encodeName(*chosen).toStdString();
-}
-
 // ---- The result views ----------------------------------------------------------------------
 
 void TMainForm::SetupResultGrid() {
   zwil::ResultGridModel& grid = *grid_model_;
-  const zwil::GridLayout layout = zwil::GridLayoutFor(
-      ui->mnuTreeView->isChecked(), ui->mnuDetail->isChecked(), ui->mnuSetNumber->isChecked());
+  // The files of a set node have names of their own: the grid then shows them as the list does.
+  const bool name_nodes = session_.TreeKind() == zwil::TreeNodeKind::Names;
+  const zwil::GridLayout layout =
+      zwil::GridLayoutFor(ui->mnuTreeView->isChecked() && name_nodes, ui->mnuDetail->isChecked(),
+                          ui->mnuSetNumber->isChecked());
   // The emptied grid shows no file: no row can be marked or acted on until files are listed
   // again, and choosing a tree node lists its set anew.
   grid.BeginUpdate();

@@ -179,6 +179,8 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void mnuSearchProblemsClick();
   void mnuExportCsvClick();
   void mnuExportJsonClick();
+  void mnuSkipEmptyFilesClick();
+  void mnuMinimumSizeClick();
   void lsSearchResultClick(const QModelIndex& cell);
   void lsSearchResultDblClick(const QModelIndex& cell);
   void SearchResultTreeKeyUp(int key);
@@ -198,6 +200,10 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
   void LogMenuChoice(const QAction* item) const;
   void UpdateExportItems();
+  // Reads which files the searches take by their size from the settings file.
+  void LoadSearchSettings();
+  // The size items of the View menu as the controller's settings are.
+  void ShowSearchSettings();
   void* WindowHandle();
 
   // What the search controller asks of the window.

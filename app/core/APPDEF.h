@@ -120,4 +120,21 @@ inline constexpr char LastCopyQuestionTail[] =
 inline constexpr char UnreadTimeSetsHead[] =
     "更新日時を読み込めないファイルがあるため、次のセットはマークしませんでした：";
 
+// The status line after a search by contents adds, after the separator, this prefix and the
+// bytes that keeping one file of each set would free.
+inline constexpr char SpaceFreedPrefix[] = "1つずつ残すと空く容量：";
+
+// The search could not be started (the engine refused its conditions or its thread).
+inline constexpr char SearchNotStartedText[] = "検索を開始できませんでした。";
+
+// The minimum size of the files a search takes: the question (caption, text) and the message
+// when the answer is no size (%1 the answer).
+inline constexpr char MinimumSizeCaption[] = "最小サイズ";
+inline constexpr char MinimumSizePrompt[] =
+    "このバイト数より小さいファイルは検索しません（0ですべてのファイル）：";
+inline constexpr char MinimumSizeInvalidText[] =
+    "最小サイズ：%1 はバイト数ではありません。0以上の整数を入力してください。";
+// The settings could not be stored: %1 the settings file, %2 the system's text for the error.
+inline constexpr char SettingsNotSavedText[] = "設定をファイル：%1 に保存できません：%2";
+
 }  // namespace APPDEF

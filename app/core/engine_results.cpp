@@ -9,7 +9,7 @@
 
 namespace zwil {
 
-void LoadEngineResults(ResultRecords& records) {
+void LoadEngineResults(ResultRecords& records, results::SpaceTally* space) {
   records = ResultRecords();
   results::RecordReader reader(zwil_record_count, zwil_records_get);
   ResultRecords loaded;
@@ -29,6 +29,7 @@ void LoadEngineResults(ResultRecords& records) {
       file.creation_time = record.CreationTime;
       file.last_write_time = record.LastWriteTime;
       file.last_access_time = record.LastAccessTime;
+      if (space != nullptr) space->Add(record.SetNumber, record.Size, record.Device, record.Inode);
     }
     loaded.Append(files);
   }

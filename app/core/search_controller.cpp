@@ -13,6 +13,7 @@
 #include "results_export.h"
 #include "search_problem_texts.h"
 #include "search_run.h"
+#include "space_held.h"
 
 namespace zwil {
 
@@ -50,6 +51,9 @@ void SearchController::Execute() {
   view_.ShowStatus(APPDEF::StatusSearchStarting);
   progress_updating_ = false;
   session_.StartSearch();
+  // A set found by bytes has many names: the tree then shows a node per set.
+  session_.SetTreeNodeKind(conditions_.criterion == ZWIL_MATCH_BYTES ? TreeNodeKind::Sets
+                                                                     : TreeNodeKind::Names);
   search_problems_.clear();
   view_.UpdateResultItems();
 
@@ -60,9 +64,11 @@ void SearchController::Execute() {
                                  .Criterion = conditions_.criterion,
                                  .Details = conditions_.details,
                                  .AnyPathLength = true,
+                                 .MinimumSize = settings_.SmallestSizeTaken(),
                                  .Callback = &SearchProgressCallback};
   attributes_read_ = request.Details || request.Criterion != ZWIL_MATCH_NAME;
-  results::StartSearch(request, [this](results::SearchStep step) {
+  count_space_ = request.Criterion == ZWIL_MATCH_CONTENT || request.Criterion == ZWIL_MATCH_BYTES;
+  const bool started = results::StartSearch(request, [this](results::SearchStep step) {
     switch (step) {
       case results::SearchStep::Opened:
         view_.SetupResultGrid();
@@ -85,7 +91,8 @@ void SearchController::Execute() {
 
   // Keep the window working while the engine searches: the window's events first, then the
   // engine's live records.
-  while (results::SearchIsRunning()) {
+  // A search that did not start is not waited for, whatever the engine's flag says.
+  while (started && results::SearchIsRunning()) {
     view_.ProcessPendingEvents(kPollInterval);
     LiveRecords().Poll();
     UpdateProgressLabels();
@@ -99,18 +106,30 @@ void SearchController::Execute() {
   LiveRecords().PollInfo();
   UpdateResultCounts();
   UpdateProgressLabels();
-  // The places the search could not look at are counted after the status line's text.
   search_problems_ = ReadEngineSearchProblems();
+  view_.UpdateResultItems();
+  view_.ShowStatus(FinishedStatus(bytes_freed_));
+  search_running_ = false;
+  view_.UpdateSearchButtons();
+  view_.PopCursor();
+  if (!started) {
+    view_.ShowMessage(APPDEF::SearchNotStartedText, MessageKind::Error, kButtonsOk);
+  }
+}
+
+std::string SearchController::FinishedStatus(std::optional<std::uint64_t> bytes_freed) const {
+  // The places the search could not look at are counted after the status line's text, and the
+  // space the copies hold after that.
   std::string finished = APPDEF::StatusSearchFinished;
   if (!search_problems_.empty()) {
     finished +=
         APPDEF::UnsearchedPlacesSeparator + results::UnsearchedPlacesText(search_problems_.size());
   }
-  view_.UpdateResultItems();
-  view_.ShowStatus(finished);
-  search_running_ = false;
-  view_.UpdateSearchButtons();
-  view_.PopCursor();
+  if (bytes_freed) {
+    finished += std::string(APPDEF::UnsearchedPlacesSeparator) + APPDEF::SpaceFreedPrefix +
+                results::BytesText(*bytes_freed);
+  }
+  return finished;
 }
 
 void SearchController::Cancel() {
@@ -140,8 +159,10 @@ void SearchController::LoadSearchResults() {
   // The grid shows no row of the previous result while the records are replaced.
   view_.BeginResultsChange();
   ResultRecords records;
+  results::SpaceTally space;
+  bytes_freed_.reset();
   try {
-    LoadEngineResults(records);
+    LoadEngineResults(records, &space);
   } catch (const std::bad_alloc&) {
     session_.SetRecords({});
     session_.StartSearch();
@@ -150,6 +171,7 @@ void SearchController::LoadSearchResults() {
     return;
   }
   session_.SetRecords(std::move(records));
+  if (count_space_) bytes_freed_ = space.Total().BytesFreed;
   view_.EndResultsChange();
 }
 
@@ -164,6 +186,47 @@ void SearchController::LowerFileCount(std::uint32_t removed) {
 void SearchController::SetResultRecords(ResultRecords records) {
   session_.SetRecords(std::move(records));
   attributes_read_ = true;
+}
+
+void SearchController::ReadSettings(std::filesystem::path file) {
+  settings_ = ReadSearchSettingsFile(file);
+  settings_file_ = std::move(file);
+}
+
+void SearchController::SetSkipEmptyFiles(bool skip) {
+  SearchSettings changed = settings_;
+  changed.skip_empty_files = skip;
+  StoreSettings(changed);
+}
+
+void SearchController::SetMinimumSize(std::int64_t bytes) {
+  SearchSettings changed = settings_;
+  changed.minimum_size = std::max<std::int64_t>(bytes, 0);
+  StoreSettings(changed);
+}
+
+void SearchController::ChooseMinimumSize(
+    const std::function<std::optional<std::string>(std::string_view initial)>& ask) {
+  std::string text = std::to_string(settings_.minimum_size);
+  while (const auto answer = ask(text)) {
+    if (const auto bytes = ParseMinimumSizeText(*answer)) {
+      SetMinimumSize(*bytes);
+      return;
+    }
+    view_.ShowMessage(FillPlaceholders(APPDEF::MinimumSizeInvalidText, *answer, {}),
+                      MessageKind::Warning, kButtonsOk);
+    text = *answer;
+  }
+}
+
+void SearchController::StoreSettings(const SearchSettings& settings) {
+  settings_ = settings;
+  if (settings_file_.empty()) return;
+  if (const std::error_code error = WriteSearchSettingsFile(settings_file_, settings_)) {
+    view_.ShowMessage(
+        FillPlaceholders(APPDEF::SettingsNotSavedText, settings_file_.string(), error.message()),
+        MessageKind::Error, kButtonsOk);
+  }
 }
 
 bool SearchController::CanExport() const {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "results_session.h"
 #include "row_forms.h"
 #include "search_problem_list.h"
+#include "search_settings.h"
 #include "zwilscan.h"
 
 namespace zwil {
@@ -76,7 +79,7 @@ struct SearchConditions {
   std::vector<std::string> directories{};              // engine texts, searched in this order
   std::vector<std::string> extensions{};               // engine texts; none: every file
   std::int32_t extension_mode = ZWIL_EXTENSIONS_ONLY;  // or ZWIL_EXTENSIONS_EXCLUDE
-  std::int32_t criterion = ZWIL_MATCH_NAME;            // ZWIL_MATCH_*
+  std::int32_t criterion = ZWIL_MATCH_NAME;            // ZWIL_MATCH_*, or ZWIL_MATCH_BYTES
   bool details = false;  // sizes and times also under the name criterion
 };
 
@@ -123,6 +126,18 @@ class SearchController {
   // What the last search could not look at.
   const std::vector<results::SearchProblem>& SearchProblems() const { return search_problems_; }
 
+  // Which files the searches take by their size: read from the settings file, and written back
+  // there at each change. A change that cannot be stored is reported, and holds for this run.
+  const SearchSettings& Settings() const { return settings_; }
+  void ReadSettings(std::filesystem::path file);
+  void SetSkipEmptyFiles(bool skip);
+  void SetMinimumSize(std::int64_t bytes);
+  // Asks the user for the minimum size, starting from the one set, until the answer is a size
+  // or the user cancels; a size is then set as SetMinimumSize does. `ask` shows the question
+  // with a starting text and gives the text typed, or nothing when the user cancelled.
+  void ChooseMinimumSize(
+      const std::function<std::optional<std::string>(std::string_view initial)>& ask);
+
   // Whether there are results to save: files listed and no search running.
   bool CanExport() const;
   // Saves the loaded records, in their order, in `form` to a file the user chooses. True when
@@ -140,9 +155,19 @@ class SearchController {
   // Whether the records hold sizes and times: the name criterion reads them only for the
   // detailed forms.
   bool attributes_read_ = true;
+  // After a search by contents: the bytes that keeping one file of each set would free.
+  bool count_space_ = false;
+  std::optional<std::uint64_t> bytes_freed_;
   ResultsSession session_;
   std::string last_directory_;    // where the search directory's dialog opens
   std::string export_directory_;  // where the save dialog opens
+  SearchSettings settings_;
+  std::filesystem::path settings_file_;  // empty until read: changes are then kept in memory
+
+  void StoreSettings(const SearchSettings& settings);
+  // The status line's text at the end of a search: what could not be searched and, after a
+  // search by contents, the space that keeping one file of each set would free.
+  std::string FinishedStatus(std::optional<std::uint64_t> bytes_freed) const;
 };
 
 // `text` with "%1" replaced by `first` and "%2" by `second`, in one pass: a marker inside an

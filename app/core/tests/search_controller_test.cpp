@@ -177,7 +177,8 @@ TEST_F(SearchControllerTest, AWholeSearchTellsTheViewEachStepInOrder) {
        {.criterion = ZWIL_MATCH_CONTENT},
        true,
        2,
-       "検索を終了しました　検索できなかった場所：1件"},
+       // Keeping one a.txt of the two alike frees 4 bytes.
+       "検索を終了しました　検索できなかった場所：1件　1つずつ残すと空く容量：4 bytes"},
   };
   MakeTree();
   for (const Case& c : cases) {
@@ -264,7 +265,8 @@ TEST_F(SearchControllerTest, CancellingStopsTheSearchAndTheRunEndsWithWhatItFoun
   const std::vector<std::string> steps = view_.Steps();
   ASSERT_GE(steps.size(), 3u);
   EXPECT_THAT(std::vector(steps.end() - 3, steps.end()),
-              ElementsAre("status 検索を終了しました", "buttons running=0", "cursor-"));
+              ElementsAre(::testing::StartsWith("status 検索を終了しました　1つずつ残すと空く容量："),
+                          "buttons running=0", "cursor-"));
   EXPECT_EQ(view_.cursors, 0);
   EXPECT_FALSE(controller_.SearchRunning());
 
