@@ -82,11 +82,18 @@ class SearchTest : public SearchWindowTest {
     QTest::addColumn<bool>("ignore");
     QTest::addColumn<bool>("detailed");
     QTest::addColumn<int>("duplicates");
-    QTest::newRow("name") << "rbMatchFilename" << QStringList() << false << false << 7;
-    QTest::newRow("name and size") << "rbMatchSize" << QStringList() << false << false << 5;
-    QTest::newRow("contents") << "rbMatchBinary" << QStringList() << false << true << 4;
-    QTest::newRow("only txt") << "rbMatchFilename" << QStringList{"txt"} << false << false << 5;
-    QTest::newRow("without txt") << "rbMatchFilename" << QStringList{".TXT"} << true << true << 2;
+    // What follows the finished text: after a search by contents, the bytes that keeping one
+    // file of each set frees (one a.txt of 4 bytes, one b.txt of 2).
+    QTest::addColumn<QString>("space");
+    const QString none;
+    QTest::newRow("name") << "rbMatchFilename" << QStringList() << false << false << 7 << none;
+    QTest::newRow("name and size") << "rbMatchSize" << QStringList() << false << false << 5 << none;
+    QTest::newRow("contents") << "rbMatchBinary" << QStringList() << false << true << 4
+                              << Utf8("　1つずつ残すと空く容量：6 bytes");
+    QTest::newRow("only txt") << "rbMatchFilename" << QStringList{"txt"} << false << false << 5
+                              << none;
+    QTest::newRow("without txt") << "rbMatchFilename" << QStringList{".TXT"} << true << true << 2
+                                 << none;
   }
 
   void aWholeSearch() {
@@ -95,6 +102,7 @@ class SearchTest : public SearchWindowTest {
     QFETCH(bool, ignore);
     QFETCH(bool, detailed);
     QFETCH(int, duplicates);
+    QFETCH(QString, space);
     AddDirectory(MakeSmallTree());
     form_->findChild<QRadioButton*>(criterion)->setChecked(true);
     for (const QString& extension : extensions) {
@@ -107,12 +115,12 @@ class SearchTest : public SearchWindowTest {
     Find<QPushButton>("btnExecute")->click();
 
     QCOMPARE(statuses_,
-             QStringList({Utf8("検索を開始します."), Utf8("拡張子を指定しています..."),
-                          Utf8("検索ディレクトリを指定しています..."),
-                          Utf8("ファイルを検索しています..."),
-                          Utf8("重複ファイルをチェックしています..."),
-                          Utf8("重複ファイルを表示しています..."), Utf8("検索を終了しました")}));
-    QCOMPARE(Find<QLabel>("pnlStatus")->text(), Utf8("検索を終了しました"));
+             QStringList(
+                 {Utf8("検索を開始します."), Utf8("拡張子を指定しています..."),
+                  Utf8("検索ディレクトリを指定しています..."), Utf8("ファイルを検索しています..."),
+                  Utf8("重複ファイルをチェックしています..."),
+                  Utf8("重複ファイルを表示しています..."), Utf8("検索を終了しました") + space}));
+    QCOMPARE(Find<QLabel>("pnlStatus")->text(), Utf8("検索を終了しました") + space);
     QCOMPARE(form_->ResultCount(), duplicates);
     QVERIFY(SameRecords(form_->ResultRecords(), EngineRecords()));
     QCOMPARE(form_->RowMarks(), std::vector<std::uint8_t>(duplicates, 0));
