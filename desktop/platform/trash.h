@@ -1,6 +1,6 @@
 // Moving a file to the desktop's trash, from where the user can bring it back. trash_gio.cpp is
 // the twin for desktops that follow the freedesktop.org trash, through GLib's GIO; it needs no
-// Qt, so any of the programs can use it.
+// Qt, so the window and zwil-cli both use it.
 #pragma once
 
 namespace zwil::platform {
