@@ -22,6 +22,22 @@ bool SetReader::Next(SetFile& file) {
   file.linkCount = view.record->LinkCount;
   file.device = view.record->Device;
   file.inode = view.record->Inode;
+  file.changeTime = view.record->ChangeTime;
+  return true;
+}
+
+bool SetReader::NextSet(Group& set) {
+  set.clear();
+  if (!hasPending_ && !Next(pending_)) return false;
+  set.push_back(pending_);
+  hasPending_ = false;
+  while (Next(pending_)) {
+    if (pending_.set != set.front().set) {
+      hasPending_ = true;
+      break;
+    }
+    set.push_back(pending_);
+  }
   return true;
 }
 

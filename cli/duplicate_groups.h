@@ -18,9 +18,11 @@ struct SetFile {
   std::string directory;            // the directory holding the file, of any length
   std::int64_t size = 0;            // bytes; 0 when not read
   std::uint64_t lastWriteTime = 0;  // 100-ns steps since 1601-01-01 UTC; 0 when not read
-  std::uint32_t linkCount = 0;      // the file's number of names (hard links); 0 when not read
-  std::uint64_t device = 0;         // with the inode, which file it is; both 0 when not read
+  // What the file was when the search met it, for acting on it later; 0 when not read.
+  std::uint32_t linkCount = 0;
+  std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t changeTime = 0;  // of the file's status, in the form of lastWriteTime
 };
 
 using Group = std::vector<SetFile>;
@@ -41,9 +43,13 @@ class SetReader {
 
   // Fills `file` with the next record; false at the end of the list.
   bool Next(SetFile& file);
+  // Fills `set` with the files of the next set; false at the end of the list.
+  bool NextSet(Group& set);
 
  private:
   results::RecordReader reader_;
+  SetFile pending_;  // the first file of the next set, read by NextSet
+  bool hasPending_ = false;
 };
 
 }  // namespace zwil::cli
