@@ -52,12 +52,48 @@ std::optional<std::int64_t> ParseByteCount(const std::string& text) {
   return static_cast<std::int64_t>(number * unit);
 }
 
+CopyAction ActionNamed(const std::string& option) {
+  for (const CopyAction action :
+       {CopyAction::Delete, CopyAction::Trash, CopyAction::Link, CopyAction::Reflink}) {
+    if (option == ActionOption(action)) return action;
+  }
+  return CopyAction::None;
+}
+
+// An action, its keep rule and the dry run go together, and only with a criterion that proves
+// the copies byte for byte.
+bool ActionOptionsFit(const Options& options, bool keepGiven, std::string& error) {
+  if (options.action == CopyAction::None) {
+    if (options.dryRun || keepGiven) {
+      error = std::string(options.dryRun ? "--dry-run" : "--keep") +
+              " goes with an action: --delete, --trash, --link or --reflink";
+      return false;
+    }
+    return true;
+  }
+  const std::string action = ActionOption(options.action);
+  if (options.match != Match::Content && options.match != Match::Bytes) {
+    error = action + " acts only on copies proved byte for byte (--match content or bytes): " +
+            "files of one name may differ";
+    return false;
+  }
+  if (!options.dryRun && (options.output == OutputForm::Csv ||
+                          options.output == OutputForm::Null || options.details)) {
+    error = "--csv, --null and --details shape the list of a dry run: with " + action +
+            " they need --dry-run";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
   return "usage: zwil-cli [--match name|size|content|bytes] [--details] [--summary]\n"
          "                [--json | --csv | --null] [--quiet] [--skip-empty] [--min-size N]\n"
          "                [--ext LIST | --exclude-ext LIST] DIR...\n"
+         "       zwil-cli --match content|bytes --delete|--trash|--link|--reflink\n"
+         "                [--keep RULE] [--dry-run] [other options] DIR...\n"
          "\n"
          "Lists the files under DIR... that have duplicates, one group after another.\n"
          "  --match name     same name, ASCII letters compared without case (default)\n"
@@ -91,13 +127,33 @@ std::string UsageText() {
          "  --version        the versions of zwil-cli and of the engine library\n"
          "  --               ends the options: every later argument is a directory\n"
          "\n"
+         "Acting on the copies (--match content or bytes; one file of each set stays):\n"
+         "  --delete         delete the other files of each set\n"
+         "  --trash          move them to the desktop's trash\n"
+         "  --link           replace each with a hard link to the kept file\n"
+         "  --reflink        let each share the kept file's blocks (btrfs, XFS)\n"
+         "  --keep RULE      the file that stays: first (listed first, the default),\n"
+         "                   newest or oldest (last write time), shortest (path), or\n"
+         "                   under=DIR (every file below DIR stays; a set with no file\n"
+         "                   there is left alone); ties go to the file listed first\n"
+         "  --dry-run        list the files the action would take, in the form chosen\n"
+         "                   (plain, --json, --csv, --null), and change nothing\n"
+         "Just before a file is touched, it and the kept file are checked to be the files\n"
+         "the search proved: one that changed is left as it is. A link is made under a new\n"
+         "name and renamed over the copy, never across file systems and never as a\n"
+         "symbolic link; blocks are shared by the kernel, which compares the bytes first;\n"
+         "a name of the kept file (a hard link) is left alone. Each file acted on gets a\n"
+         "line (path, tab, what was done, or tab, what was not and why; --json: an object\n"
+         "with set, path, kept, result, reason); a summary follows on standard error.\n"
+         "\n"
          "In the plain output and in messages a backslash is written as \\\\, tab, line feed\n"
          "and carriage return as \\t, \\n and \\r, other control characters as \\xHH.\n"
          "What the search could not look at is listed on standard error.\n"
          "\n"
          "Exit status: 0 done; 1 done, but places could not be searched or files could not\n"
-         "be compared; 2 usage error; 3 the search could not start or the output could not\n"
-         "be written; 130 cancelled with Ctrl-C.\n";
+         "be compared, or an action was refused for some files; 2 usage error; 3 the search\n"
+         "could not start or the output could not be written (no file is acted on after\n"
+         "that); 130 cancelled with Ctrl-C (the file being acted on is finished first).\n";
 }
 
 std::string VersionText() {
@@ -114,6 +170,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
   bool optionsEnded = false;
   bool skipEmpty = false;
   std::int64_t minimumSize = 0;
+  bool keepGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -180,6 +237,21 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
         error = "unknown criterion '" + *match + "' (name, size, content or bytes)";
         return std::nullopt;
       }
+    } else if (const CopyAction action = ActionNamed(name); action != CopyAction::None) {
+      if (options.action != CopyAction::None && options.action != action) {
+        error = "--delete, --trash, --link and --reflink are not given together";
+        return std::nullopt;
+      }
+      options.action = action;
+    } else if (name == "--keep") {
+      const auto rule = takeValue();
+      if (!rule) return std::nullopt;
+      const auto keep = ParseKeepRule(*rule, error);
+      if (!keep) return std::nullopt;
+      options.keep = *keep;
+      keepGiven = true;
+    } else if (name == "--dry-run") {
+      options.dryRun = true;
     } else if (name == "--ext" || name == "--exclude-ext") {
       if (filterGiven) {
         error = "--ext and --exclude-ext are given once, and not together";
@@ -200,6 +272,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
     error = "--null prints paths only: --details is not given with it";
     return std::nullopt;
   }
+  if (!ActionOptionsFit(options, keepGiven, error)) return std::nullopt;
   if (!options.help && !options.version && options.directories.empty()) {
     error = "no directory given";
     return std::nullopt;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "copy_action.h"
+#include "keep_rule.h"
 #include "zwilscan.h"
 
 namespace zwil::cli {
@@ -39,6 +41,9 @@ struct Options {
   // --skip-empty (1); 0 takes every file.
   std::int64_t minimumSize = 0;
   bool summary = false;  // the sets, files and space they hold, on standard error at the end
+  CopyAction action = CopyAction::None;  // done to the copies of every proved set
+  KeepRule keep;                         // which file of a set stays
+  bool dryRun = false;                   // list the files the action would take, change nothing
   bool help = false;
   bool version = false;
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "copy_action_run.h"
 #include "duplicate_groups.h"
 #include "open_file_limit.h"
 #include "output_channel.h"
@@ -156,6 +157,25 @@ bool WriteResults(const Options& options, std::ostream& out, zwil::results::Spac
   return true;
 }
 
+// Acts on the copies of every proved set, or lists them in a dry run, and says what was done.
+// Returns false when acting stopped before the end (a Ctrl-C, or the report could not be
+// written).
+bool ActOnSets(const Options& options, std::ostream& out, ActionTotals& totals) {
+  CopyActionRun run(options, out, std::cerr, stopResults);
+  run.Begin();
+  SetReader reader(zwil_record_count, zwil_records_get);
+  Group set;
+  while (reader.NextSet(set) && run.ActOnSet(set)) {
+  }
+  run.Flush();
+  totals = run.Totals();
+  std::cerr << "zwil-cli: " << run.Summary() << "\n";
+  if (totals.outputFailed && !options.dryRun) {
+    std::cerr << "zwil-cli: the report could not be written: no further file was acted on\n";
+  }
+  return !totals.stopped && !totals.outputFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,9 +233,16 @@ int main(int argc, char** argv) {
   // installed, and a second Ctrl-C ends the program at once.
   writingResults.store(true);
   if (end == SearchEnd::Completed && interrupted.load()) stopResults.store(true);
+  const bool acting = options->action != CopyAction::None;
+  ActionTotals totals;
   zwil::results::SpaceTally tally;
-  const bool complete = WriteResults(*options, out, tally);
-  int status = 0;
+  bool complete = true;
+  if (!acting) {
+    complete = WriteResults(*options, out, tally);
+  } else if (end == SearchEnd::Completed) {
+    complete = ActOnSets(*options, out, totals);
+  }
+  int status = totals.refused > 0 ? 1 : 0;
 
   const auto problems = ReadSearchProblems(zwil_problem_count, zwil_problem_get);
   ZwilDestroyObj();
@@ -230,12 +257,19 @@ int main(int argc, char** argv) {
 
   const bool lost = outputLost();
   // The summary speaks of the results printed above: none when they were cut short or lost.
-  if (options->summary && complete && !lost) {
+  if (options->summary && !acting && complete && !lost) {
     std::cerr << "zwil-cli: " << SummaryLine(tally.Total()) << "\n";
   }
   if (end == SearchEnd::Cancelled) {
-    std::cerr << "zwil-cli: search cancelled; the groups above are among the files met "
-                 "before the stop\n";
+    std::cerr << (acting ? "zwil-cli: search cancelled; no file was acted on\n"
+                         : "zwil-cli: search cancelled; the groups above are among the files "
+                           "met before the stop\n");
+    return kExitInterrupted;
+  }
+  if (totals.stopped) {
+    std::cerr << (options->dryRun
+                      ? "zwil-cli: cancelled; the list above is only part of the files\n"
+                      : "zwil-cli: cancelled; the files after those above were not acted on\n");
     return kExitInterrupted;
   }
   if (!complete && interrupted.load()) {

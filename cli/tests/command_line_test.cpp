@@ -74,6 +74,32 @@ TEST(ParseCommandLine, TakesTheLargerOfSkipEmptyAndMinSize) {
   }
 }
 
+TEST(ParseCommandLine, ReadsAnActionWithItsKeepRuleAndDryRun) {
+  std::string error;
+  auto options = ParseCommandLine({"--match", "bytes", "--reflink", "a"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->match, Match::Bytes);
+  EXPECT_EQ(options->action, CopyAction::Reflink);
+  EXPECT_EQ(options->keep.kind, KeepRule::Kind::First);
+  EXPECT_FALSE(options->dryRun);
+
+  options = ParseCommandLine({"--match=content", "--trash", "--trash", "--keep=under=/x/y/",
+                              "--dry-run", "--null", "a"},
+                             error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->action, CopyAction::Trash);
+  EXPECT_EQ(options->keep.kind, KeepRule::Kind::Under);
+  EXPECT_EQ(options->keep.directory, "/x/y");
+  EXPECT_TRUE(options->dryRun);
+  EXPECT_EQ(options->output, OutputForm::Null);
+
+  options = ParseCommandLine({"--match", "content", "--json", "--delete", "--keep", "oldest", "a"},
+                             error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->action, CopyAction::Delete);
+  EXPECT_EQ(options->keep.kind, KeepRule::Kind::Oldest);
+}
+
 TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
   for (const auto* flag : {"--help", "-h", "--version"}) {
     std::string error;
@@ -88,10 +114,11 @@ TEST(ParseCommandLine, HelpAndVersionNeedNoDirectory) {
 // JSON field of the set number under its own name.
 TEST(UsageText, NamesEveryOptionTheParserTakes) {
   const std::string usage = UsageText();
-  for (const auto* option :
-       {"--match name", "--match size", "--match content", "--match bytes", "--details",
-        "--ext LIST", "--exclude-ext LIST", "--skip-empty", "--min-size N", "--json", "--csv",
-        "--null, -0", "--quiet, -q", "--summary", "--help, -h", "--version", "--  "}) {
+  for (const auto* option : {"--match name", "--match size", "--match content", "--details",
+                             "--ext LIST", "--exclude-ext LIST", "--json", "--csv", "--null, -0",
+                             "--quiet, -q", "--help, -h", "--version", "--  ", "--match bytes",
+                             "--delete", "--trash", "--link", "--reflink", "--keep RULE",
+                             "--dry-run", "--skip-empty", "--min-size N", "--summary"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("per file: set ("), std::string::npos);
@@ -116,6 +143,7 @@ TEST(ParseCommandLine, RefusesUnusableArguments) {
       {"--min-size", "9223372036854775808", "dir"},  // over the largest signed 64-bit size
       {"--min-size", "8589934592G", "dir"},
       {"--min-size", "99999999999999999999999", "dir"},
+      {"--match", "crc", "dir"},
       {"--match"},
       {"--ext", "txt", "--exclude-ext", "log", "dir"},
       {"--frobnicate", "dir"},
@@ -124,6 +152,20 @@ TEST(ParseCommandLine, RefusesUnusableArguments) {
       {"--null", "--json", "dir"},
       {"--csv", "-0", "dir"},
       {"--null", "--details", "dir"},  // the NUL form holds paths only
+      // Files of one name or size may differ: no action without a proof of the bytes.
+      {"--delete", "dir"},
+      {"--match", "size", "--link", "dir"},
+      {"--match", "name", "--trash", "--dry-run", "dir"},
+      {"--match", "content", "--delete", "--link", "dir"},
+      {"--dry-run", "--match", "content", "dir"},
+      {"--keep", "newest", "--match", "content", "dir"},
+      {"--match", "content", "--delete", "--keep", "largest", "dir"},
+      {"--match", "content", "--delete", "--keep", "under=", "dir"},
+      {"--match", "content", "--delete", "--keep"},
+      // The report of a real run is plain or JSON; the other forms list a dry run.
+      {"--match", "content", "--delete", "--csv", "dir"},
+      {"--match", "bytes", "--reflink", "--null", "dir"},
+      {"--match", "bytes", "--link", "--details", "dir"},
   };
   for (const auto& arguments : cases) {
     std::string error;
