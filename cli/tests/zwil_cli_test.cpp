@@ -3,13 +3,16 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "copy_action_run.h"
+#include "search_run.h"
 #include "support/deep_tree.h"
 #include "support/temp_tree.h"
 #include "zwilscan.h"
@@ -817,3 +822,255 @@ TEST(ZwilCli, TellsWhatTheSearchCouldNotLookAtAndExits1) {
 }
 
 }  // namespace
+
+// ---- Acting on the proved sets ---------------------------------------------------------------
+
+namespace {
+
+struct FileState {
+  bool exists = false;
+  ino_t inode = 0;
+  std::string bytes;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_ino, ReadAll(path)};
+}
+
+void SetModified(const std::string& path, std::int64_t secondsAgo) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - secondsAgo, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Three copies in three roots (listed in that order), modified 20, 10 and 30 seconds ago, the
+// path of the second the shortest, and a file of its own; HOME and the trash lie in the tree.
+class CopiesTree {
+ public:
+  CopiesTree() {
+    copies_ = {tree_.File("a/long/path/f.txt", "same bytes"), tree_.File("b/f.txt", "same bytes"),
+               tree_.File("c/dir/f.txt", "same bytes")};
+    tree_.File("a/other.txt", "other bytes");
+    tree_.Directory("home/data");
+    SetModified(copies_[0], 20);
+    SetModified(copies_[1], 10);
+    SetModified(copies_[2], 30);
+  }
+  TempTree& Tree() { return tree_; }
+  const std::vector<std::string>& Copies() const { return copies_; }
+  std::vector<std::string> Roots() const {
+    return {tree_.Path("a"), tree_.Path("b"), tree_.Path("c")};
+  }
+  std::function<void()> PrivateHome() const {
+    return [home = tree_.Path("home")] {
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    };
+  }
+  std::string TrashFiles() const { return tree_.Path("home/data/Trash/files"); }
+
+ private:
+  TempTree tree_;
+  std::vector<std::string> copies_;
+};
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST(ZwilCliActions, EachActionKeepsTheFileItsRuleChoosesAndActsOnTheOthers) {
+  const struct {
+    const char* keep;
+    std::size_t kept;
+  } rules[] = {{"first", 0}, {"newest", 1}, {"oldest", 2}, {"shortest", 1}};
+  for (const char* action : {"--delete", "--trash", "--link", "--reflink"}) {
+    for (const auto& rule : rules) {
+      SCOPED_TRACE(std::string(action) + " --keep " + rule.keep);
+      CopiesTree copies;
+      const auto& paths = copies.Copies();
+      std::vector<FileState> before;
+      for (const auto& path : paths) before.push_back(StateOf(path));
+      const Outcome outcome = RunCli(
+          copies.Tree(),
+          With({"--match", "bytes", action, "--keep", rule.keep}, copies.Roots()),
+          std::chrono::milliseconds(0), copies.PrivateHome());
+
+      const bool reflinkUnsupported =
+          outcome.out.find("the file system cannot share blocks") != std::string::npos;
+      EXPECT_EQ(outcome.status, reflinkUnsupported ? 1 : 0) << outcome.err;
+      EXPECT_EQ(StateOf(paths[rule.kept]).inode, before[rule.kept].inode);
+      EXPECT_EQ(StateOf(paths[rule.kept]).bytes, "same bytes");
+      std::string report;
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i == rule.kept) continue;
+        const FileState after = StateOf(paths[i]);
+        const std::string name = action + 2;
+        if (name == "delete" || name == "trash") {
+          EXPECT_FALSE(after.exists) << paths[i];
+        } else if (name == "link") {
+          EXPECT_EQ(after.inode, before[rule.kept].inode) << paths[i];
+        } else {
+          EXPECT_EQ(after.inode, before[i].inode) << paths[i];  // shared blocks, own names
+          EXPECT_EQ(after.bytes, "same bytes");
+        }
+        report += paths[i] + "\t" +
+                  (name == "delete"  ? "deleted"
+                   : name == "trash" ? "moved to the trash"
+                   : name == "link"  ? "linked"
+                   : reflinkUnsupported
+                       ? "not reflinked\tthe file system cannot share blocks"
+                       : "reflinked") +
+                  "\n";
+      }
+      EXPECT_EQ(outcome.out, report);
+      EXPECT_TRUE(StateOf(copies.Tree().Path("a/other.txt")).exists);
+      if (std::string(action) == "--trash") {
+        std::error_code error;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copies.TrashFiles(), error),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << error.message();
+      }
+      EXPECT_NE(outcome.err.find(reflinkUnsupported ? "0 files reflinked, 2 not reflinked; 0 bytes freed"
+                                                    : "; 20 bytes"),
+                std::string::npos)
+          << outcome.err;
+    }
+  }
+}
+
+TEST(ZwilCliActions, DryRunListsWhatWouldBeDoneAndChangesNothing) {
+  CopiesTree copies;
+  const std::string odd = copies.Tree().File("c/new\nline\\name", "same bytes");
+  const auto& paths = copies.Copies();
+  std::vector<FileState> before;
+  for (const auto& path : paths) before.push_back(StateOf(path));
+  const struct {
+    std::vector<std::string> form;
+    std::string out;
+  } cases[] = {
+      {{}, paths[0] + "\n" + paths[2] + "\n" + copies.Tree().Path("c/new\\nline\\\\name") + "\n"},
+      {{"--null"}, paths[0] + '\0' + paths[2] + '\0' + odd + '\0'},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunCli(
+        copies.Tree(), With(With({"--match", "bytes", "--delete", "--keep", "newest", "--dry-run"},
+                                 c.form),
+                            copies.Roots()));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err,
+              "zwil-cli: dry run: 3 files would be deleted; 30 bytes would be freed; nothing was "
+              "changed\n");
+  }
+  const Outcome json =
+      RunCli(copies.Tree(), With({"--match", "bytes", "--link", "--dry-run", "--json"},
+                                 {copies.Tree().Path("b")}));
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "");  // one file alone is no set
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(StateOf(paths[i]).inode, before[i].inode);
+    EXPECT_EQ(StateOf(paths[i]).bytes, "same bytes");
+  }
+  EXPECT_TRUE(StateOf(odd).exists);
+}
+
+TEST(ZwilCliActions, RefusedWithoutAProofOfTheBytesBeforeAnySearch) {
+  CopiesTree copies;
+  for (const char* match : {"name", "size"}) {
+    const Outcome outcome =
+        RunCli(copies.Tree(), With({"--match", match, "--delete"}, copies.Roots()));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("files of one name may differ"), std::string::npos);
+  }
+  for (const auto& path : copies.Copies()) EXPECT_TRUE(StateOf(path).exists);
+}
+
+TEST(ZwilCliActions, ASetWithNoFileUnderTheKeptDirectoryIsLeftAloneAndSaidSo) {
+  CopiesTree copies;
+  copies.Tree().File("a/g.bin", "twin");
+  copies.Tree().File("c/g.bin", "twin");
+  const Outcome outcome =
+      RunCli(copies.Tree(), With({"--match", "content", "--delete", "--keep",
+                                  "under=" + copies.Tree().Path("b")},
+                                 copies.Roots()));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, copies.Copies()[0] + "\tdeleted\n" + copies.Copies()[2] + "\tdeleted\n");
+  EXPECT_NE(outcome.err.find("left alone: none of its files is under " + copies.Tree().Path("b") +
+                             " (" + copies.Tree().Path("a/g.bin") + ")\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(StateOf(copies.Tree().Path("a/g.bin")).exists);
+  EXPECT_TRUE(StateOf(copies.Tree().Path("c/g.bin")).exists);
+}
+
+TEST(ZwilCliActions, ALinkAcrossFileSystemsIsRefusedAndTheExitStatusSaysSo) {
+  CopiesTree copies;
+  TempTree other;  // on the test's temporary file system
+  const std::string shm = "/dev/shm/zwil-cli-test-" + std::to_string(::getpid());
+  std::filesystem::create_directories(shm);
+  struct stat a {}, b {};
+  if (::stat(shm.c_str(), &a) != 0 || ::stat(copies.Tree().Root().c_str(), &b) != 0 ||
+      a.st_dev == b.st_dev) {
+    std::filesystem::remove_all(shm);
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  { std::ofstream(shm + "/f.txt") << "same bytes"; }
+  const Outcome outcome =
+      RunCli(copies.Tree(), {"--match", "bytes", "--link", copies.Tree().Path("b"), shm});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, shm + "/f.txt\tnot linked\tnot on one file system with the kept file\n");
+  EXPECT_NE(outcome.err.find("0 files linked, 1 not linked"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadAll(shm + "/f.txt"), "same bytes");
+  std::filesystem::remove_all(shm);
+}
+
+}  // namespace
+
+namespace zwil::cli {
+namespace {
+
+// The file the search proved is no longer there when its turn comes: nothing is changed.
+TEST(CopyActionRunOnTheEngine, AFileChangedSinceTheSearchIsLeftAsItIs) {
+  for (const bool keptChanges : {false, true}) {
+    SCOPED_TRACE(keptChanges ? "the kept file changed" : "the copy changed");
+    TempTree tree;
+    const std::string kept = tree.File("a/f", "same bytes");
+    const std::string copy = tree.File("b/f", "same bytes");
+    ASSERT_EQ(ZwilCreateObj(), 0);
+    results::SearchRequest request;
+    request.Directories = {tree.Path("a"), tree.Path("b")};
+    request.Criterion = ZWIL_MATCH_BYTES;
+    ASSERT_TRUE(results::StartSearch(request));
+    while (results::SearchIsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SetReader reader(zwil_record_count, zwil_records_get);
+    Group set;
+    ASSERT_TRUE(reader.NextSet(set));
+    ZwilDestroyObj();
+    ASSERT_EQ(set.size(), 2u);
+
+    // Same size, other bytes, written after the proof.
+    const std::string changed = keptChanges ? kept : copy;
+    { std::ofstream(changed, std::ios::trunc) << "SAME BYTES"; }
+    SetModified(changed, 100);
+
+    Options options;
+    options.match = Match::Bytes;
+    options.action = CopyAction::Delete;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::atomic<bool> stop{false};
+    CopyActionRun run(options, out, err, stop);
+    EXPECT_TRUE(run.ActOnSet(set));
+    EXPECT_EQ(out.str(), copy + "\tnot deleted\tchanged since the search\n");
+    EXPECT_EQ(run.Totals().refused, 1u);
+    EXPECT_EQ(ReadAll(copy), keptChanges ? "same bytes" : "SAME BYTES");
+  }
+}
+
+}  // namespace
+}  // namespace zwil::cli
