@@ -29,6 +29,9 @@ void LoadEngineResults(ResultRecords& records, results::SpaceTally* space) {
       file.creation_time = record.CreationTime;
       file.last_write_time = record.LastWriteTime;
       file.last_access_time = record.LastAccessTime;
+      file.device = record.Device;
+      file.inode = record.Inode;
+      file.change_time = record.ChangeTime;
       if (space != nullptr) space->Add(record.SetNumber, record.Size, record.Device, record.Inode);
     }
     loaded.Append(files);

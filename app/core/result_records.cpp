@@ -128,6 +128,9 @@ void ResultRecords::AppendEntry(const ResultFile& file, std::uint32_t directory_
   entry.creation_time = file.creation_time;
   entry.last_write_time = file.last_write_time;
   entry.last_access_time = file.last_access_time;
+  entry.device = file.device;
+  entry.inode = file.inode;
+  entry.change_time = file.change_time;
   entries_.push_back(entry);
 }
 
@@ -169,7 +172,24 @@ ResultFile ResultRecords::File(std::size_t i) const {
           entry.size,
           entry.creation_time,
           entry.last_write_time,
-          entry.last_access_time};
+          entry.last_access_time,
+          entry.device,
+          entry.inode,
+          entry.change_time};
+}
+
+ZwilFileIdentity ResultRecords::Identity(std::size_t i) const {
+  const Entry& entry = entries_[i];
+  return {entry.device, entry.inode, entry.size, entry.last_write_time, entry.change_time};
+}
+
+void ResultRecords::SetIdentity(std::size_t i, const ZwilFileIdentity& identity) {
+  Entry& entry = entries_[i];
+  entry.device = identity.Device;
+  entry.inode = identity.Inode;
+  entry.size = identity.Size;
+  entry.last_write_time = identity.LastWriteTime;
+  entry.change_time = identity.ChangeTime;
 }
 
 void ResultRecords::Erase(std::vector<std::size_t> indexes) {

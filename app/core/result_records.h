@@ -25,6 +25,10 @@ struct ResultFile {
   std::uint64_t creation_time = 0;  // 100-ns steps since 1601-01-01 UTC, 0 when not read
   std::uint64_t last_write_time = 0;
   std::uint64_t last_access_time = 0;
+  // Which file it is: read with the size and times, 0 when they were not read.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t change_time = 0;  // the last change of the file's status, in the form above
 };
 
 class ResultRecords {
@@ -54,6 +58,10 @@ class ResultRecords {
   std::int64_t Size(std::size_t i) const { return entries_[i].size; }
   std::uint64_t LastWriteTime(std::size_t i) const { return entries_[i].last_write_time; }
   ResultFile File(std::size_t i) const;
+  // What file `i` was when the search met it, as the engine's actions on copies check it.
+  ZwilFileIdentity Identity(std::size_t i) const;
+  // Takes `identity` as what file `i` is now (after an action that changed it).
+  void SetIdentity(std::size_t i, const ZwilFileIdentity& identity);
 
   // Removes the entries at `indexes` (in any order; repeats and indexes outside are ignored);
   // the others close up in their order.
@@ -85,6 +93,9 @@ class ResultRecords {
     std::uint64_t creation_time = 0;
     std::uint64_t last_write_time = 0;
     std::uint64_t last_access_time = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t change_time = 0;
   };
   struct DirectoryText {
     std::uint64_t text = 0;
