@@ -1,6 +1,5 @@
 #include "message_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,45 +52,34 @@ bool IconOf(MessageKind kind, QStyle::StandardPixmap& icon) {
   return false;
 }
 
-// The label of a button in the user's language, as Qt's own dialogs spell it.
+// The caption of a button. It is the same in every locale, since the questions name the buttons
+// the user is to press.
 QString ButtonText(MessageButton button) {
-  QDialogButtonBox::StandardButton standard = QDialogButtonBox::NoButton;
   switch (button) {
     case MessageButton::Yes:
-      standard = QDialogButtonBox::Yes;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionYes);
     case MessageButton::No:
-      standard = QDialogButtonBox::No;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionNo);
     case MessageButton::Ok:
-      standard = QDialogButtonBox::Ok;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionOk);
     case MessageButton::Cancel:
-      standard = QDialogButtonBox::Cancel;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionCancel);
     case MessageButton::Abort:
-      standard = QDialogButtonBox::Abort;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionAbort);
     case MessageButton::Retry:
-      standard = QDialogButtonBox::Retry;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionRetry);
     case MessageButton::Ignore:
-      standard = QDialogButtonBox::Ignore;
-      break;
-    case MessageButton::NoToAll:
-      standard = QDialogButtonBox::NoToAll;
-      break;
-    case MessageButton::YesToAll:
-      standard = QDialogButtonBox::YesToAll;
-      break;
-    case MessageButton::Help:
-      standard = QDialogButtonBox::Help;
-      break;
+      return QString::fromUtf8(APPDEF::ButtonCaptionIgnore);
     case MessageButton::All:
-      return QStringLiteral("&All");  // Qt has no standard "All"
+      return QString::fromUtf8(APPDEF::ButtonCaptionAll);
+    case MessageButton::NoToAll:
+      return QString::fromUtf8(APPDEF::ButtonCaptionNoToAll);
+    case MessageButton::YesToAll:
+      return QString::fromUtf8(APPDEF::ButtonCaptionYesToAll);
+    case MessageButton::Help:
+      break;
   }
-  QDialogButtonBox scratch;
-  return scratch.addButton(standard)->text();
+  return QString::fromUtf8(APPDEF::ButtonCaptionHelp);
 }
 
 }  // namespace

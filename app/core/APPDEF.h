@@ -137,4 +137,17 @@ inline constexpr char MinimumSizeInvalidText[] =
 // The settings could not be stored: %1 the settings file, %2 the system's text for the error.
 inline constexpr char SettingsNotSavedText[] = "設定をファイル：%1 に保存できません：%2";
 
+// The captions of the message box's buttons, the same in every locale: questions name them.
+inline constexpr char ButtonCaptionYes[] = "はい";
+inline constexpr char ButtonCaptionNo[] = "いいえ";
+inline constexpr char ButtonCaptionOk[] = "OK";
+inline constexpr char ButtonCaptionCancel[] = "キャンセル";
+inline constexpr char ButtonCaptionAbort[] = "中止";
+inline constexpr char ButtonCaptionRetry[] = "再試行";
+inline constexpr char ButtonCaptionIgnore[] = "無視";
+inline constexpr char ButtonCaptionAll[] = "すべて";
+inline constexpr char ButtonCaptionNoToAll[] = "すべていいえ";
+inline constexpr char ButtonCaptionYesToAll[] = "すべてはい";
+inline constexpr char ButtonCaptionHelp[] = "ヘルプ";
+
 }  // namespace APPDEF
