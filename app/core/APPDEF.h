@@ -137,6 +137,39 @@ inline constexpr char MinimumSizeInvalidText[] =
 // The settings could not be stored: %1 the settings file, %2 the system's text for the error.
 inline constexpr char SettingsNotSavedText[] = "設定をファイル：%1 に保存できません：%2";
 
+// The grid's popup items that replace each marked copy by the first unmarked file of its set:
+// the question before each file (DeleteQuestionPrefix + directory/name + one of these, %1 the
+// file kept), and the head of the question about sets whose files are all marked, of which the
+// first file is kept as it is.
+inline constexpr char LinkQuestionSuffix[] = " を %1 へのハードリンクに置き換えますか？";
+inline constexpr char ShareQuestionSuffix[] = " と %1 でブロックを共有しますか？";
+inline constexpr char AllMarkedSetsHead[] =
+    "次のセットはすべてのファイルがマークされています。最初のファイルをそのまま残します：";
+// After such an action: the files that were left as they were, each with why (%1 the file, %2
+// the reason), for the first few, then how many more.
+inline constexpr char LinkFailedHead[] = "次のファイルはハードリンクに置き換えられませんでした：";
+inline constexpr char ShareFailedHead[] = "次のファイルはブロックを共有できませんでした：";
+inline constexpr char FailedFileLine[] = "　%1：%2";
+inline constexpr char MoreFailedFiles[] = "　ほか %1 件";
+inline constexpr char RefusedChanged[] = "検索の後で変更されています";
+inline constexpr char RefusedCrossDevice[] = "残すファイルと別のファイルシステムにあります";
+inline constexpr char RefusedNoHardLinks[] =
+    "ファイルシステムがハードリンクを作れないか、残すファイルのリンク数が上限です";
+inline constexpr char RefusedNoSharing[] = "ファイルシステムがブロックを共有できません";
+inline constexpr char RefusedDiffers[] = "内容が残すファイルと同じではなくなっています";
+inline constexpr char RefusedSystem[] = "システムのエラー：%1";
+inline constexpr char RefusedOther[] = "処理できませんでした（%1）";
+
+// The marking item that keeps the files below a folder: the title of its directory dialog, and
+// the message when no file listed is below the folder chosen (%1).
+inline constexpr char KeepFolderTitle[] = "残すファイルのフォルダ";
+inline constexpr char KeepFolderNoFileText[] = "フォルダ：%1 の下に一覧のファイルはありません。";
+
+// Asked at the first use of a marking item after a search that did not compare contents.
+inline constexpr char UncomparedMarkingQuestion[] =
+    "この検索は内容を比べていないため、同じセットのファイルでも内容が異なることがあります。"
+    "マークを続けますか？";
+
 // The captions of the message box's buttons, the same in every locale: questions name them.
 inline constexpr char ButtonCaptionYes[] = "はい";
 inline constexpr char ButtonCaptionNo[] = "いいえ";

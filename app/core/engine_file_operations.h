@@ -1,14 +1,16 @@
-// The file operations of the result views done by the engine's single-file exports. Putting a
+// The file operations of the result views done by the engine's single-file exports, and the
+// replacing of proved copies by the engine's actions on them. Putting a
 // file in the trash is the desktop's business: the window hands in the operation that does it.
 #pragma once
 
 #include <functional>
 
 #include "file_operations.h"
+#include "link_action.h"
 
 namespace zwil {
 
-class EngineFileOperations : public FileOperations {
+class EngineFileOperations : public FileOperations, public CopyLinker {
  public:
   using TrashOperation = std::function<bool(const FileRef& file)>;
 
@@ -23,6 +25,8 @@ class EngineFileOperations : public FileOperations {
   bool Copy(const FileRef& file, const std::string& target) override;
   bool Move(const FileRef& file, const std::string& target) override;
   void ShellExecute(const FileRef& file, FileAction verb) override;
+  LinkResult Link(LinkKind kind, const IdentifiedFile& kept, const IdentifiedFile& copy) override;
+  std::optional<ZwilFileIdentity> ReadIdentity(const FileRef& file) override;
 
  private:
   void* owner_;

@@ -46,6 +46,9 @@ inline constexpr MessageButtonSet kButtonsOk = ButtonBit(MessageButton::Ok);
 // alone, or to do nothing.
 inline constexpr MessageButtonSet kButtonsYesNoCancel =
     ButtonBit(MessageButton::Yes) | ButtonBit(MessageButton::No) | ButtonBit(MessageButton::Cancel);
+// A question to go on or not.
+inline constexpr MessageButtonSet kButtonsYesNo =
+    ButtonBit(MessageButton::Yes) | ButtonBit(MessageButton::No);
 inline constexpr MessageButtonSet kButtonsYesNoCancelYesToAll =
     ButtonBit(MessageButton::Yes) | ButtonBit(MessageButton::No) |
     ButtonBit(MessageButton::Cancel) | ButtonBit(MessageButton::YesToAll);

@@ -4,8 +4,32 @@
 #include <charconv>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zwil {
+namespace {
+
+// The next component of `path`, taken off its front; empty components and "." count for
+// nothing. Empty at the end.
+std::string_view NextComponent(std::string_view& path) {
+  while (!path.empty()) {
+    const std::size_t end = path.find('/');
+    const std::string_view part = path.substr(0, end);
+    path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
+    if (!part.empty() && part != ".") return part;
+  }
+  return {};
+}
+
+bool IsInFolder(std::string_view directory, std::string_view folder) {
+  for (;;) {
+    const std::string_view part = NextComponent(folder);
+    if (part.empty()) return true;
+    if (NextComponent(directory) != part) return false;
+  }
+}
+
+}  // namespace
 
 void ResultsSession::SetRecords(ResultRecords records) {
   tree_nodes_.KeepNames(records_);
@@ -129,6 +153,24 @@ MarkingOutcome ResultsSession::MarkAllButOne(KeepRule rule, const FileTimeReader
     rows_.SetMark(row.row, !keep);
   }
   return outcome;
+}
+
+std::int32_t ResultsSession::MarkKeepingFolder(std::string_view folder) {
+  std::unordered_set<std::uint32_t> sets;  // those with a file in the folder
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
+    const std::int32_t record = RowRecordIndex(row);
+    if (!CanMark(row) || record < 0) continue;
+    const auto index = static_cast<std::size_t>(record);
+    if (IsInFolder(records_.Directory(index), folder)) sets.insert(records_.SetNumber(index));
+  }
+  for (int row = 0; row < rows_.ShownCount(); ++row) {
+    const std::int32_t record = RowRecordIndex(row);
+    if (!CanMark(row) || record < 0) continue;
+    const auto index = static_cast<std::size_t>(record);
+    if (sets.count(records_.SetNumber(index)) != 0)
+      rows_.SetMark(row, !IsInFolder(records_.Directory(index), folder));
+  }
+  return static_cast<std::int32_t>(sets.size());
 }
 
 std::vector<std::int32_t> ResultsSession::TreeNodeRecords() const {

@@ -14,6 +14,7 @@
 #include "file_action.h"
 #include "file_operations.h"
 #include "file_time.h"
+#include "link_action.h"
 #include "message_buttons.h"
 #include "result_records.h"
 #include "shown_rows.h"
@@ -53,6 +54,21 @@ struct FileActionHooks {
 struct FileActionOutcome {
   bool cancelled = false;  // the question about the last files was cancelled: nothing was done
   std::int32_t rows_removed = 0;  // list rows dropped by the close-up
+};
+
+struct LinkActionHooks {
+  CopyLinker* linker = nullptr;
+  // Asks before `copy` is replaced by `kept`; gives one of the kAnswer* codes.
+  std::function<std::int32_t(const FileRef& copy, const FileRef& kept)> confirm;
+  // Asks about the sets whose files are all marked, of which the first file would be kept as it
+  // is; null goes on.
+  std::function<LastCopyAnswer(const std::vector<ListedSet>& sets)> all_marked;
+};
+
+struct LinkActionOutcome {
+  bool cancelled = false;  // the question about the sets was cancelled: nothing was done
+  std::int32_t replaced = 0;
+  std::vector<LinkFailure> failures;  // in the order of the rows
 };
 
 // Which file of a set stays unmarked when all the others are marked. Ties go to the first
@@ -107,6 +123,10 @@ class ResultsSession {
   // reader) is left with no row marked and is named in the outcome, since keeping any one of
   // its files would be a guess.
   MarkingOutcome MarkAllButOne(KeepRule rule, const FileTimeReader& read_time = {});
+  // In each set with a file in `folder` or below it (by path components, links not followed),
+  // marks every file that is not and unmarks those that are; the other sets keep their marks.
+  // Gives the number of sets with a file there.
+  std::int32_t MarkKeepingFolder(std::string_view folder);
 
   // ---- The tree ----
   // Whether the next tree has a node per folded name or a node per set (a search by bytes).
@@ -139,6 +159,11 @@ class ResultsSession {
                                   const FileActionHooks& hooks);
   // The sets of which every file still listed is marked.
   std::vector<LastCopySet> SetsLeftWithoutCopy() const;
+  // Replaces the copy of every marked row by the file its set keeps: the first file of the set,
+  // in the order loaded, that no marked row shows, or in a set whose files are all marked, its
+  // first file. The rows stay, since every path still names a file; after a hard link the row's
+  // record describes the kept file. Every mark is cleared.
+  LinkActionOutcome RunLinkAction(LinkKind kind, const LinkActionHooks& hooks);
 
  private:
   bool CanMark(int row) const;
@@ -146,6 +171,8 @@ class ResultsSession {
   std::int32_t CloseUpRows();
   void RemoveRecords(std::vector<std::size_t> records);
   std::int32_t RowRecordIndex(int row) const;
+  IdentifiedFile RecordFile(std::size_t record) const;
+  void RefreshIdentity(std::size_t record, CopyLinker& linker);
 
   ResultRecords records_;
   std::int32_t result_count_ = 0;

@@ -67,6 +67,8 @@ void SearchController::Execute() {
                                  .MinimumSize = settings_.SmallestSizeTaken(),
                                  .Callback = &SearchProgressCallback};
   attributes_read_ = request.Details || request.Criterion != ZWIL_MATCH_NAME;
+  results_criterion_ = request.Criterion;
+  marking_answer_.reset();
   count_space_ = request.Criterion == ZWIL_MATCH_CONTENT || request.Criterion == ZWIL_MATCH_BYTES;
   const bool started = results::StartSearch(request, [this](results::SearchStep step) {
     switch (step) {
@@ -183,9 +185,39 @@ void SearchController::LowerFileCount(std::uint32_t removed) {
   LiveRecords().LowerFileCount(removed);
 }
 
-void SearchController::SetResultRecords(ResultRecords records) {
+void SearchController::SetResultRecords(ResultRecords records, std::int32_t criterion) {
   session_.SetRecords(std::move(records));
   attributes_read_ = true;
+  results_criterion_ = criterion;
+  marking_answer_.reset();
+}
+
+bool SearchController::CanLinkCopies() const {
+  const bool proved =
+      results_criterion_ == ZWIL_MATCH_CONTENT || results_criterion_ == ZWIL_MATCH_BYTES;
+  return proved && !search_running_ && session_.ResultCount() > 0;
+}
+
+bool SearchController::MayMarkSets() {
+  if (results_criterion_ != ZWIL_MATCH_NAME && results_criterion_ != ZWIL_MATCH_SIZE) return true;
+  if (!marking_answer_) {
+    marking_answer_ = view_.ShowMessage(APPDEF::UncomparedMarkingQuestion, MessageKind::Warning,
+                                        kButtonsYesNo) == MessageButtonResult(MessageButton::Yes);
+  }
+  return *marking_answer_;
+}
+
+bool SearchController::MarkKeepingFolder() {
+  if (!MayMarkSets()) return false;
+  const auto folder =
+      view_.ChooseDirectory(APPDEF::KeepFolderTitle, keep_folder_.empty() ? last_directory_
+                                                                          : keep_folder_);
+  if (!folder) return false;
+  keep_folder_ = *folder;
+  if (session_.MarkKeepingFolder(*folder) > 0) return true;
+  view_.ShowMessage(FillPlaceholders(APPDEF::KeepFolderNoFileText, *folder, {}),
+                    MessageKind::Information, kButtonsOk);
+  return false;
 }
 
 void SearchController::ReadSettings(std::filesystem::path file) {

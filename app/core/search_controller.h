@@ -121,8 +121,20 @@ class SearchController {
 
   ResultsSession& Session() { return session_; }
   const ResultsSession& Session() const { return session_; }
-  // Takes `records` as the loaded result, with sizes and times.
-  void SetResultRecords(ResultRecords records);
+  // Takes `records` as the loaded result, with sizes and times, found by `criterion`.
+  void SetResultRecords(ResultRecords records, std::int32_t criterion = ZWIL_MATCH_SIZE);
+
+  // Whether the copies listed can be replaced by links: the sets were proved by their contents,
+  // files are listed, and no search runs.
+  bool CanLinkCopies() const;
+  // Whether a marking item may go on. The sets of a search that compared no contents may hold
+  // files of other contents: the first use after such a search asks whether to go on, and the
+  // answer holds until the next search.
+  bool MayMarkSets();
+  // Asks for a folder, then in each set with a file below it marks the files that are not.
+  // False when nothing was marked (the user cancelled, or no file listed is below the folder,
+  // which the user is told).
+  bool MarkKeepingFolder();
   // What the last search could not look at.
   const std::vector<results::SearchProblem>& SearchProblems() const { return search_problems_; }
 
@@ -158,8 +170,14 @@ class SearchController {
   // After a search by contents: the bytes that keeping one file of each set would free.
   bool count_space_ = false;
   std::optional<std::uint64_t> bytes_freed_;
+
+  // The criterion the loaded results were found by, and the answer to the question before
+  // marking them, when it was asked.
+  std::int32_t results_criterion_ = ZWIL_MATCH_NAME;
+  std::optional<bool> marking_answer_;
   ResultsSession session_;
   std::string last_directory_;    // where the search directory's dialog opens
+  std::string keep_folder_;       // where the folder to keep was chosen last
   std::string export_directory_;  // where the save dialog opens
   SearchSettings settings_;
   std::filesystem::path settings_file_;  // empty until read: changes are then kept in memory

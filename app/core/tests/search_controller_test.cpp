@@ -49,7 +49,10 @@ class FakeView : public SearchView {
                            MessageButtonSet buttons) override {
     Note("message " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(buttons) + " " +
          std::string(text));
-    return MessageButtonResult(MessageButton::Ok);
+    if (message_answers.empty()) return MessageButtonResult(MessageButton::Ok);
+    const MessageButton answer = message_answers.front();
+    message_answers.pop_front();
+    return MessageButtonResult(answer);
   }
   std::optional<std::string> ChooseDirectory(std::string_view title,
                                              std::string_view initial_directory) override {
@@ -112,6 +115,7 @@ class FakeView : public SearchView {
   std::function<void()> on_events;  // run in each pass of the polling loop
   std::deque<std::optional<std::string>> save_answers;
   std::optional<std::string> directory_answer;
+  std::deque<MessageButton> message_answers;  // then OK
 
  private:
   void Note(std::string call) { calls.push_back(std::move(call)); }
@@ -328,6 +332,61 @@ TEST_F(SearchControllerTest, SavesTheListedFilesToTheChosenFileAndReportsAFailur
   std::ostringstream written;
   written << file.rdbuf();
   EXPECT_EQ(written.str(), expected.str());
+}
+
+TEST_F(SearchControllerTest, MarkingAsksOnceAfterASearchThatComparedNoContents) {
+  MakeTree();
+  controller_.Conditions().directories = {root_.string()};
+  const std::string question =
+      "message 0 3 この検索は内容を比べていないため、同じセットのファイルでも内容が異なることが"
+      "あります。マークを続けますか？";
+  const struct {
+    std::int32_t criterion;
+    bool asks;
+  } cases[] = {{ZWIL_MATCH_NAME, true}, {ZWIL_MATCH_SIZE, true}, {ZWIL_MATCH_CONTENT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.criterion);
+    controller_.Conditions().criterion = c.criterion;
+    for (const MessageButton answer : {MessageButton::No, MessageButton::Yes}) {
+      controller_.Execute();
+      view_.calls.clear();
+      view_.message_answers = {answer};
+      const bool goes_on = !c.asks || answer == MessageButton::Yes;
+      EXPECT_EQ(controller_.MayMarkSets(), goes_on);
+      EXPECT_EQ(controller_.MayMarkSets(), goes_on);  // the answer holds
+      EXPECT_EQ(view_.calls, c.asks ? std::vector<std::string>({question})
+                                    : std::vector<std::string>());
+    }
+    // Only sets proved by their contents can be linked.
+    EXPECT_EQ(controller_.CanLinkCopies(), c.criterion == ZWIL_MATCH_CONTENT);
+  }
+}
+
+TEST_F(SearchControllerTest, KeepingAFolderAsksForItAndSaysWhenNoFileIsThere) {
+  SearchTree();
+  controller_.Session().ShowAllRecords();  // as the window's list shows them
+  view_.message_answers = {MessageButton::Yes};
+  view_.directory_answer = std::nullopt;
+  EXPECT_FALSE(controller_.MarkKeepingFolder());
+  view_.directory_answer = (root_ / "two").string();
+  EXPECT_TRUE(controller_.MarkKeepingFolder());
+  // a.txt and c.dat each have a file in two: their other files are marked.
+  std::vector<std::string> marked;
+  for (int row = 0; row < controller_.Session().ShownRowCount(); ++row) {
+    if (!controller_.Session().IsRowMarked(row)) continue;
+    const FileRef file = controller_.Session().RowFile(row);
+    marked.push_back(fs::relative(fs::path(file.directory) / file.name, root_).string());
+  }
+  std::sort(marked.begin(), marked.end());
+  EXPECT_THAT(marked, ElementsAre("a.txt", "c.dat", "one/a.txt"));
+  view_.directory_answer = (root_ / "none").string();
+  EXPECT_FALSE(controller_.MarkKeepingFolder());
+  const std::string dialog = "directory 残すファイルのフォルダ | ";
+  EXPECT_THAT(view_.Steps(),
+              ::testing::IsSupersetOf({dialog + platform::HomeDirectory().string(),
+                                       dialog + (root_ / "two").string(),
+                                       "message 2 4 フォルダ：" + (root_ / "none").string() +
+                                           " の下に一覧のファイルはありません。"}));
 }
 
 TEST(FillPlaceholders, PutsEachTextInItsPlaceOnce) {

@@ -136,5 +136,36 @@ TEST(SetMarking, InvertSkipsRowsWithoutAFile) {
   EXPECT_EQ(std::count(session.RowMarks().begin(), session.RowMarks().end(), 1), 0);
 }
 
+TEST(SetMarking, KeepingAFolderMarksTheOtherFilesOfTheSetsThatHaveOneThere) {
+  // Files(): set 1 in /a, /bb/cc, /bb; set 2 in /long/er, /x; set 3 in /only.
+  const struct {
+    const char* folder;
+    std::int32_t sets;
+    std::vector<int> marked;  // row 5 starts marked
+  } cases[] = {
+      {"/bb", 1, {0, 5}},          // both files below /bb stay; set 2 keeps no mark, set 3 its own
+      {"/bb/", 1, {0, 5}},         // a trailing separator names the same folder
+      {"//bb/./cc", 1, {0, 2, 5}}, // empty and "." components count for nothing
+      {"/b", 0, {5}},              // "/bb" is not below "/b": components, not text
+      {"/long", 1, {4, 5}},
+      {"/only", 1, {}},            // its one file stays, unmarked
+      {"/", 3, {}},                // every file is below the root
+      {"/elsewhere", 0, {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ResultsSession session = ListOf(Files());
+    session.ToggleRowMark(5);
+    EXPECT_EQ(session.MarkKeepingFolder(c.folder), c.sets);
+    EXPECT_EQ(MarkedRows(session), c.marked);
+  }
+  // In the tree view only the rows shown count.
+  ResultsSession tree;
+  tree.SetRecords(MakeRecords(Files()));
+  tree.ShowSet("t.txt");
+  EXPECT_EQ(tree.MarkKeepingFolder("/x"), 1);
+  EXPECT_EQ(MarkedRows(tree), std::vector<int>({0}));
+}
+
 }  // namespace
 }  // namespace zwil::testing
