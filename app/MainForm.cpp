@@ -598,6 +598,8 @@ void TMainForm::UpdateExportItems() {
   const bool usable = controller_.CanExport();
   ui->mnuExportCsv->setEnabled(usable);
   ui->mnuExportJson->setEnabled(usable);
+  // The popup items that link copies follow the same changes.
+  UpdateLinkItems();
 }
 
 void TMainForm::mnuExportCsvClick() {

@@ -113,6 +113,9 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   // which a time cannot be read stay unmarked, and a message names them.
   void MarkAllButOne(zwil::KeepRule rule);
   void InvertRowMarks();
+  // Replaces each marked copy by the first unmarked file of its set, after the delete's
+  // question for each; the rows stay, and the files left as they were are named with why.
+  void RunLinkAction(zwil::LinkKind kind);
 
   // State that the result views and the file actions share.
   const zwil::ResultRecords& ResultRecords() const { return session_.Records(); }
@@ -169,10 +172,13 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void mnuCopyClick();
   void mnuMoveClick();
   void mnuTrashClick();
+  void mnuLinkCopiesClick();
+  void mnuShareBlocksClick();
   void mnuMarkKeepNewestClick();
   void mnuMarkKeepOldestClick();
   void mnuMarkKeepFirstClick();
   void mnuMarkKeepShortestPathClick();
+  void mnuMarkKeepFolderClick();
   void mnuUnmarkAllClick();
   void mnuInvertMarksClick();
   void mnuSetNumberClick();
@@ -197,13 +203,16 @@ class TMainForm : public QMainWindow, public zwil::SearchView {
   void BuildResultTree();
   void ShowGridPopup(const QPoint& global_position);
   std::int32_t AskFileAction(zwil::FileAction action, const zwil::FileRef& file);
-  zwil::LastCopyAnswer AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets);
+  zwil::LastCopyAnswer AskAboutLastCopies(const char* head,
+                                          const std::vector<zwil::LastCopySet>& sets);
   void LogMenuChoice(const QAction* item) const;
   void UpdateExportItems();
   // Reads which files the searches take by their size from the settings file.
   void LoadSearchSettings();
   // The size items of the View menu as the controller's settings are.
   void ShowSearchSettings();
+
+  void UpdateLinkItems();
   void* WindowHandle();
 
   // What the search controller asks of the window.

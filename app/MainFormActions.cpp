@@ -12,27 +12,38 @@
 
 using zwil::Text;
 
+namespace {
+
+QString LocalText(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
 // ---- Marking -------------------------------------------------------------------------------
 
 void TMainForm::ShowGridPopup(const QPoint& global_position) {
-  // The file actions with the trash after the delete, then the marking items, for as long as
-  // the menu is open.
+  // The file actions with the trash after the delete and the links after the move, then the
+  // marking items, for as long as the menu is open.
   QMenu* popup = ui->bsSkinPopupMenu1;
   if (popup->isVisible()) {
     popup->popup(global_position);
     return;
   }
-  const QList<QAction*> marking = {ui->mnuMarkKeepNewest, ui->mnuMarkKeepOldest,
-                                   ui->mnuMarkKeepFirst,  ui->mnuMarkKeepShortestPath,
-                                   ui->mnuUnmarkAll,      ui->mnuInvertMarks};
+  const QList<QAction*> links = {ui->mnuLinkCopies, ui->mnuShareBlocks};
+  const QList<QAction*> marking = {
+      ui->mnuMarkKeepNewest,       ui->mnuMarkKeepOldest, ui->mnuMarkKeepFirst,
+      ui->mnuMarkKeepShortestPath, ui->mnuMarkKeepFolder, ui->mnuUnmarkAll,
+      ui->mnuInvertMarks};
   popup->insertAction(ui->mnuCopy, ui->mnuTrash);
+  popup->addActions(links);
   QAction* separator = popup->addSeparator();
   popup->addActions(marking);
   connect(
       popup, &QMenu::aboutToHide, this,
-      [this, popup, separator, marking] {
+      [this, popup, separator, links, marking] {
         popup->removeAction(ui->mnuTrash);
-        for (QAction* item : marking) popup->removeAction(item);
+        for (QAction* item : links + marking) popup->removeAction(item);
         delete separator;
       },
       Qt::SingleShotConnection);
@@ -40,6 +51,7 @@ void TMainForm::ShowGridPopup(const QPoint& global_position) {
 }
 
 void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
+  if (!controller_.MayMarkSets()) return;
   PushWaitCursor();
   const zwil::MarkingOutcome outcome = session_.MarkAllButOne(rule, [](const zwil::FileRef& file) {
     return zwil::platform::ReadModificationTime(file.name, file.directory);
@@ -53,6 +65,7 @@ void TMainForm::MarkAllButOne(zwil::KeepRule rule) {
 }
 
 void TMainForm::InvertRowMarks() {
+  if (!controller_.MayMarkSets()) return;
   session_.InvertRowMarks();
   RepaintResultGrid();
 }
@@ -75,6 +88,11 @@ void TMainForm::mnuMarkKeepFirstClick() {
 void TMainForm::mnuMarkKeepShortestPathClick() {
   LogMenuChoice(ui->mnuMarkKeepShortestPath);
   MarkAllButOne(zwil::KeepRule::ShortestPath);
+}
+
+void TMainForm::mnuMarkKeepFolderClick() {
+  LogMenuChoice(ui->mnuMarkKeepFolder);
+  if (controller_.MarkKeepingFolder()) RepaintResultGrid();
 }
 
 void TMainForm::mnuUnmarkAllClick() {
@@ -121,12 +139,12 @@ std::int32_t TMainForm::AskFileAction(zwil::FileAction action, const zwil::FileR
   return ConfirmFileAction(
       Text(APPDEF::DeleteQuestionPrefix),
       Text(action == zwil::faTrash ? APPDEF::TrashQuestionSuffix : APPDEF::DeleteQuestionSuffix),
-      QString::fromLocal8Bit(file.name.data(), static_cast<qsizetype>(file.name.size())),
-      QString::fromLocal8Bit(file.directory.data(), static_cast<qsizetype>(file.directory.size())));
+      LocalText(file.name), LocalText(file.directory));
 }
 
-zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const std::vector<zwil::LastCopySet>& sets) {
-  const QString text = zwil::ListedSetsText(APPDEF::LastCopyQuestionHead, sets) +
+zwil::LastCopyAnswer TMainForm::AskAboutLastCopies(const char* head,
+                                                   const std::vector<zwil::LastCopySet>& sets) {
+  const QString text = zwil::ListedSetsText(head, sets) +
                        QLatin1Char('\n') + Text(APPDEF::LastCopyQuestionTail);
   // Enter gives the answer that changes nothing: for a move no question per file follows, and
   // a hurried Enter must not take the last files of these sets away.
@@ -156,7 +174,7 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   };
   if (ui->mnuGuardLastCopy->isChecked()) {
     hooks.last_copy = [this](const std::vector<zwil::LastCopySet>& sets) {
-      return AskAboutLastCopies(sets);
+      return AskAboutLastCopies(APPDEF::LastCopyQuestionHead, sets);
     };
   }
   const bool tree_view = ui->mnuTreeView->isChecked();
@@ -173,4 +191,45 @@ void TMainForm::RunFileAction(zwil::FileAction action) {
   }
   UpdateResultCounts();
   RepaintResultGrid();
+}
+
+// ---- Replacing copies by links -------------------------------------------------------------
+
+void TMainForm::UpdateLinkItems() {
+  const bool usable = controller_.CanLinkCopies();
+  ui->mnuLinkCopies->setEnabled(usable);
+  ui->mnuShareBlocks->setEnabled(usable);
+}
+
+void TMainForm::mnuLinkCopiesClick() {
+  RunLinkAction(zwil::LinkKind::HardLink);
+}
+
+void TMainForm::mnuShareBlocksClick() {
+  RunLinkAction(zwil::LinkKind::SharedBlocks);
+}
+
+void TMainForm::RunLinkAction(zwil::LinkKind kind) {
+  if (!controller_.CanLinkCopies()) return;
+  zwil::LinkActionHooks hooks;
+  hooks.linker = &file_operations_;
+  const QString suffix = Text(kind == zwil::LinkKind::HardLink ? APPDEF::LinkQuestionSuffix
+                                                               : APPDEF::ShareQuestionSuffix);
+  hooks.confirm = [this, suffix](const zwil::FileRef& copy, const zwil::FileRef& kept) {
+    const QString kept_path = LocalText(kept.directory) + QLatin1Char('/') + LocalText(kept.name);
+    return ConfirmFileAction(Text(APPDEF::DeleteQuestionPrefix), suffix.arg(kept_path),
+                             LocalText(copy.name), LocalText(copy.directory));
+  };
+  if (ui->mnuGuardLastCopy->isChecked()) {
+    hooks.all_marked = [this](const std::vector<zwil::ListedSet>& sets) {
+      return AskAboutLastCopies(APPDEF::AllMarkedSetsHead, sets);
+    };
+  }
+  zwil::LinkActionOutcome outcome;
+  ui->lsSearchResult->KeepPosition([&] { outcome = session_.RunLinkAction(kind, hooks); });
+  RepaintResultGrid();
+  if (!outcome.failures.empty()) {
+    ShowMessageDialog(Text(zwil::LinkFailuresText(kind, outcome.failures)),
+                      zwil::MessageKind::Warning, zwil::kButtonsOk);
+  }
 }

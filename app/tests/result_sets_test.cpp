@@ -58,6 +58,9 @@ class ResultSetsTest : public QObject {
     return files;
   }
 
+  // A search by name compares no contents: the first marking item asks whether to go on.
+  void GoOnMarkingUncompared() { window_->messages.answers = {zwil::kAnswerYes}; }
+
   void Mark(const QList<int>& rows) {
     for (int row : rows) window_->ClickRow(row);
     QCOMPARE(window_->MarkedRows(), rows);
@@ -236,7 +239,7 @@ class ResultSetsTest : public QObject {
     QVERIFY(QFile::exists(target + "/y.txt"));
   }
 
-  void theGridsPopupMenuTakesTheTrashAndTheMarkingItemsWhileItIsOpen() {
+  void theGridsPopupMenuTakesTheTrashTheLinksAndTheMarkingItemsWhileItIsOpen() {
     auto* popup = window_->Find<QMenu>("bsSkinPopupMenu1");
     const QList<QAction*> file_actions = popup->actions();
     QCOMPARE(file_actions.size(), 6);
@@ -244,10 +247,11 @@ class ResultSetsTest : public QObject {
     QTRY_VERIFY(popup->isVisible());
     QStringList shown;
     for (QAction* item : popup->actions()) shown << item->objectName();
-    QCOMPARE(shown, QStringList({"mnuEdit", "mnuOpen", "mnuPrint", "mnuDelete", "mnuTrash",
-                                 "mnuCopy", "mnuMove", "", "mnuMarkKeepNewest", "mnuMarkKeepOldest",
-                                 "mnuMarkKeepFirst", "mnuMarkKeepShortestPath", "mnuUnmarkAll",
-                                 "mnuInvertMarks"}));
+    QCOMPARE(shown,
+             QStringList({"mnuEdit", "mnuOpen", "mnuPrint", "mnuDelete", "mnuTrash", "mnuCopy",
+                          "mnuMove", "mnuLinkCopies", "mnuShareBlocks", "", "mnuMarkKeepNewest",
+                          "mnuMarkKeepOldest", "mnuMarkKeepFirst", "mnuMarkKeepShortestPath",
+                          "mnuMarkKeepFolder", "mnuUnmarkAll", "mnuInvertMarks"}));
     QCOMPARE(window_->Find<QAction>("mnuTrash")->text(), Utf8("ごみ箱へ移動"));
     popup->hide();
     QCOMPARE(popup->actions(), file_actions);
@@ -291,13 +295,14 @@ class ResultSetsTest : public QObject {
                                QFileDevice::FileModificationTime));
       if (nth == kept[name == "k.txt" ? 0 : 1]) expected << path;
     }
+    GoOnMarkingUncompared();
     window_->Choose(item.constData());
     QStringList unmarked;
     for (int row = 0; row < 5; ++row) {
       if (!window_->MarkedRows().contains(row)) unmarked << files[row];
     }
     QCOMPARE(unmarked, expected);
-    QVERIFY(window_->messages.shown.empty());
+    QCOMPARE(window_->messages.shown.size(), 1u);  // the question about contents alone
   }
 
   // A file whose time cannot be read now (gone, or a link in its place) is never kept by a
@@ -313,17 +318,19 @@ class ResultSetsTest : public QObject {
     QVERIFY(QFile::link(Root() + files[3], Root() + files[4]));  // a y.txt
     for (int row = 0; row < 5; ++row) window_->ClickRow(row);
     ClearLogCalls();
+    GoOnMarkingUncompared();
     window_->Choose("mnuMarkKeepOldest");
 
     QVERIFY(window_->MarkedRows().isEmpty());
-    QCOMPARE(window_->messages.shown.size(), 1u);
-    const auto& message = window_->messages.shown[0];
+    QCOMPARE(window_->messages.shown.size(), 2u);
+    const auto& message = window_->messages.shown[1];
     QCOMPARE(message.kind, zwil::MessageKind::Warning);
     QCOMPARE(message.buttons, zwil::kButtonsOk);
     QCOMPARE(message.text, Utf8("更新日時を読み込めないファイルがあるため、次のセットはマークしま"
                                 "せんでした：\n　x.txt（セット 1）\n　y.txt（セット 2）"));
-    // The menu line, then the message and its button.
-    QCOMPARE(LogLines().size(), 3u);
+    // The menu line, the question about contents and its button, then the message and its
+    // button.
+    QCOMPARE(LogLines().size(), 5u);
 
     // Once the files are back, the rule decides again.
     WriteTestFile(Root() + files[1], "x");
@@ -331,7 +338,7 @@ class ResultSetsTest : public QObject {
     WriteTestFile(Root() + files[4], "y");
     window_->Choose("mnuMarkKeepOldest");
     QCOMPARE(window_->MarkedRows().size(), 3);
-    QCOMPARE(window_->messages.shown.size(), 1u);
+    QCOMPARE(window_->messages.shown.size(), 2u);
   }
 
   void allButTheNewestAreMarked() {
@@ -352,6 +359,7 @@ class ResultSetsTest : public QObject {
     window_->Search(Root());
     const QStringList files = RowFiles();
     QCOMPARE(files.size(), 5);
+    GoOnMarkingUncompared();
     window_->Choose("mnuMarkKeepNewest");
     QStringList unmarked;
     for (int row = 0; row < 5; ++row) {
@@ -359,7 +367,7 @@ class ResultSetsTest : public QObject {
     }
     QCOMPARE(unmarked, QStringList({"/x2/x.txt", "/y1/y.txt"}));
     QCOMPARE(PixelOfCell(0, window_->MarkedRows().first()), zwil::MarkColor);
-    QCOMPARE(LogLines().size(), 1u);
+    QCOMPARE(LogLines().size(), 3u);  // the menu line, the question and its button
     QCOMPARE(LogLines()[0].level, 2);
     QCOMPARE(LogLines()[0].text, std::string("ﾒﾆｭｰ:最新のファイルを残してマーク 選択"));
 

@@ -206,6 +206,7 @@ class StartupTest : public QObject {
           Utf8("mnuMarkKeepOldest=最古のファイルを残してマーク"),
           Utf8("mnuMarkKeepFirst=先頭のファイルを残してマーク"),
           Utf8("mnuMarkKeepShortestPath=パスの最も短いファイルを残してマーク"),
+          Utf8("mnuMarkKeepFolder=指定したフォルダのファイルを残す..."),
           Utf8("mnuUnmarkAll=すべてのマークを解除"), Utf8("mnuInvertMarks=マークを反転"), "|",
           Utf8("mnuGuardLastCopy=セットの最後のファイルを確認+")}},
         {"mnuHelp", {Utf8("mnuVersion=バージョン情報(&V)")}},
@@ -214,9 +215,12 @@ class StartupTest : public QObject {
       QVERIFY(Find<QMenu>(form, menu));
       QCOMPARE(describe(Find<QMenu>(form, menu)->actions()), items);
     }
-    // The trash item joins the grid's popup menu only while it is open.
-    QCOMPARE(describe({Find<QAction>(form, "mnuTrash")}),
-             QStringList({Utf8("mnuTrash=ごみ箱へ移動")}));
+    // The trash and the link items join the grid's popup menu only while it is open; the links
+    // wait for a search by contents.
+    QCOMPARE(describe({Find<QAction>(form, "mnuTrash"), Find<QAction>(form, "mnuLinkCopies"),
+                       Find<QAction>(form, "mnuShareBlocks")}),
+             QStringList({Utf8("mnuTrash=ごみ箱へ移動"), Utf8("mnuLinkCopies=ハードリンクに置き換え-"),
+                          Utf8("mnuShareBlocks=ブロックを共有-")}));
   }
 
   void startsInTheSimpleListViewWithNothingToRun() {
