@@ -42,23 +42,27 @@ void ResultsSession::UnmarkSets(const std::vector<LastCopySet>& sets) {
   }
 }
 
+bool ResultsSession::AskAboutSets(const std::vector<ListedSet>& sets, const SetsQuestion& ask) {
+  if (sets.empty() || !ask) return true;
+  switch (ask(sets)) {
+    case LastCopyAnswer::Cancel:
+      return false;
+    case LastCopyAnswer::SkipSets:
+      UnmarkSets(sets);
+      break;
+    case LastCopyAnswer::GoOn:
+      break;
+  }
+  return true;
+}
+
 FileActionOutcome ResultsSession::RunFileAction(FileAction action, const std::string& target,
                                                 ResultView view, const FileActionHooks& hooks) {
   FileActionOutcome outcome;
-  if (TakesFileAway(action) && hooks.last_copy) {
-    const std::vector<LastCopySet> sets = SetsLeftWithoutCopy();
-    if (!sets.empty()) {
-      switch (hooks.last_copy(sets)) {
-        case LastCopyAnswer::Cancel:
-          outcome.cancelled = true;
-          return outcome;
-        case LastCopyAnswer::SkipSets:
-          UnmarkSets(sets);
-          break;
-        case LastCopyAnswer::GoOn:
-          break;
-      }
-    }
+  if (TakesFileAway(action) && hooks.last_copy &&
+      !AskAboutSets(SetsLeftWithoutCopy(), hooks.last_copy)) {
+    outcome.cancelled = true;
+    return outcome;
   }
 
   const bool list = view == ResultView::List;

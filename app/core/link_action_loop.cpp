@@ -57,17 +57,9 @@ LinkActionOutcome ResultsSession::RunLinkAction(LinkKind kind, const LinkActionH
     if (!entry.all_marked || entry.record != static_cast<std::size_t>(record)) continue;
     all_marked.push_back({set, std::string(records_.Name(entry.record))});
   }
-  if (!all_marked.empty() && hooks.all_marked) {
-    switch (hooks.all_marked(all_marked)) {
-      case LastCopyAnswer::Cancel:
-        outcome.cancelled = true;
-        return outcome;
-      case LastCopyAnswer::SkipSets:
-        UnmarkSets(all_marked);
-        break;
-      case LastCopyAnswer::GoOn:
-        break;
-    }
+  if (!AskAboutSets(all_marked, hooks.all_marked)) {
+    outcome.cancelled = true;
+    return outcome;
   }
 
   CopyLinker& linker = *hooks.linker;

@@ -43,12 +43,15 @@ using LastCopySet = ListedSet;
 // The answer to the question about such sets.
 enum class LastCopyAnswer { GoOn, SkipSets, Cancel };
 
+// Asks about sets an action would treat otherwise than its other files.
+using SetsQuestion = std::function<LastCopyAnswer(const std::vector<ListedSet>& sets)>;
+
 struct FileActionHooks {
   FileOperations* operations = nullptr;
   // Asks before a file is deleted or put in the trash; gives one of the kAnswer* codes.
   std::function<std::int32_t(FileAction action, const FileRef& file)> confirm;
   // Asks before an action takes away the last files of sets; null lets every action run.
-  std::function<LastCopyAnswer(const std::vector<LastCopySet>& sets)> last_copy;
+  SetsQuestion last_copy;
 };
 
 struct FileActionOutcome {
@@ -62,7 +65,7 @@ struct LinkActionHooks {
   std::function<std::int32_t(const FileRef& copy, const FileRef& kept)> confirm;
   // Asks about the sets whose files are all marked, of which the first file would be kept as it
   // is; null goes on.
-  std::function<LastCopyAnswer(const std::vector<ListedSet>& sets)> all_marked;
+  SetsQuestion all_marked;
 };
 
 struct LinkActionOutcome {
@@ -168,6 +171,9 @@ class ResultsSession {
  private:
   bool CanMark(int row) const;
   void UnmarkSets(const std::vector<LastCopySet>& sets);
+  // Asks `ask` about `sets`, when there are any and a question is given; unmarks them when the
+  // answer leaves them alone. False when the answer cancels the action.
+  bool AskAboutSets(const std::vector<ListedSet>& sets, const SetsQuestion& ask);
   std::int32_t CloseUpRows();
   void RemoveRecords(std::vector<std::size_t> records);
   std::int32_t RowRecordIndex(int row) const;
