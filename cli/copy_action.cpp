@@ -80,11 +80,11 @@ CopyActionCalls CopyActionCalls::Engine() {
           .trash = platform::MoveFileToTrash};
 }
 
-ActionOutcome ActOnCopy(CopyAction action, const SetFile& kept, const SetFile& copy,
+ActionOutcome ActOnCopy(CopyAction action, SetFile& kept, const SetFile& copy,
                         const CopyActionCalls& calls) {
   const std::string keptPath = FullPath(kept);
   const std::string copyPath = FullPath(copy);
-  const ZwilFileIdentity keptIdentity = IdentityOf(kept);
+  ZwilFileIdentity keptIdentity = IdentityOf(kept);
   const ZwilFileIdentity copyIdentity = IdentityOf(copy);
   // errno is read only after the one call that may have set it.
   const auto outcomeOf = [](std::int32_t code) {
@@ -95,15 +95,19 @@ ActionOutcome ActOnCopy(CopyAction action, const SetFile& kept, const SetFile& c
     case CopyAction::Delete:
       return outcomeOf(calls.deleteCopy(keptPath.c_str(), &keptIdentity, copyPath.c_str(),
                                         &copyIdentity));
-    case CopyAction::Link:
-      return outcomeOf(
+    case CopyAction::Link: {
+      const ActionOutcome outcome = outcomeOf(
           calls.linkCopy(keptPath.c_str(), &keptIdentity, copyPath.c_str(), &copyIdentity));
+      // The new name moved the kept file's change time: the set's next copy checks the new one.
+      kept.changeTime = keptIdentity.ChangeTime;
+      return outcome;
+    }
     case CopyAction::Reflink:
       return outcomeOf(
           calls.shareBlocks(keptPath.c_str(), &keptIdentity, copyPath.c_str(), &copyIdentity));
     case CopyAction::Trash: {
       for (const auto& [path, identity] :
-           {std::pair{&keptPath, &keptIdentity}, std::pair{&copyPath, &copyIdentity}}) {
+           {std::pair{&keptPath, static_cast<const ZwilFileIdentity*>(&keptIdentity)}, std::pair{&copyPath, &copyIdentity}}) {
         errno = 0;
         const std::int32_t checked = calls.check(path->c_str(), identity);
         if (checked != ZWIL_OK) return outcomeOf(checked);

@@ -43,7 +43,7 @@ std::string RefusalReason(CopyAction action, const ActionOutcome& outcome);
 // The calls an attempt makes: the engine's and the desktop trash by default; tests give others.
 struct CopyActionCalls {
   using Check = std::function<std::int32_t(const char*, const ZwilFileIdentity*)>;
-  using Pair = std::function<std::int32_t(const char*, const ZwilFileIdentity*, const char*,
+  using Pair = std::function<std::int32_t(const char*, ZwilFileIdentity*, const char*,
                                           const ZwilFileIdentity*)>;
   Check check;
   Pair deleteCopy;
@@ -56,7 +56,7 @@ struct CopyActionCalls {
 
 // Acts on `copy`, keeping `kept`. A copy moved to the trash is checked first, both files as the
 // search proved them and two files, since the trash itself checks nothing.
-ActionOutcome ActOnCopy(CopyAction action, const SetFile& kept, const SetFile& copy,
+ActionOutcome ActOnCopy(CopyAction action, SetFile& kept, const SetFile& copy,
                         const CopyActionCalls& calls);
 
 }  // namespace zwil::cli

@@ -56,7 +56,8 @@ bool CopyActionRun::ActOnSet(const Group& set) {
          << ")\n";
     return true;
   }
-  const SetFile& kept = set[choice.kept];
+  // A copy: a link moves the kept file's change time, which the next copy's check needs.
+  SetFile kept = set[choice.kept];
   for (const std::size_t index : choice.actedOn) {
     const SetFile& copy = set[index];
     if (IsKeptFile(kept, copy)) {

@@ -35,7 +35,10 @@ LinkResult EngineFileOperations::Link(LinkKind kind, const IdentifiedFile& kept,
   const auto action = kind == LinkKind::HardLink ? zwil_link_copy : zwil_share_blocks;
   errno = 0;
   LinkResult result;
-  result.code = action(kept_path.c_str(), &kept.identity, copy_path.c_str(), &copy.identity);
+  // The engine brings the kept file's change time up to date after a link; the session reads
+  // both files again itself (RefreshIdentity), so the copy here is not kept.
+  ZwilFileIdentity kept_identity = kept.identity;
+  result.code = action(kept_path.c_str(), &kept_identity, copy_path.c_str(), &copy.identity);
   result.error = errno;
   return result;
 }

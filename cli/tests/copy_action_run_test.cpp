@@ -48,7 +48,7 @@ struct RecordedCalls {
   }
   CopyActionCalls Calls() {
     const auto pair = [this](const char* what) {
-      return [this, what](const char* kept, const ZwilFileIdentity*, const char* copy,
+      return [this, what](const char* kept, ZwilFileIdentity*, const char* copy,
                           const ZwilFileIdentity*) {
         return Answer(std::string(what) + " " + copy + " keeping " + kept);
       };

@@ -446,7 +446,12 @@ ZWILSCAN_API int32_t zwil_set_minimum_size(int64_t bytes);
  * symbolic link, that both files are still the ones given (device, inode, size, last write and
  * status change time); when one is not, nothing is changed and the result is ZWIL_E_CHANGED.
  * A copy that is already the kept file (one device and inode) is never touched: the result is
- * ZWIL_SAME_FILE. No function follows a symbolic link or makes one. */
+ * ZWIL_SAME_FILE. No function follows a symbolic link or makes one.
+ *
+ * A new name for the kept file moves its status change time. After a link made, the function
+ * writes the kept file's new change time into *kept_identity, so that the next copy of a set
+ * can be acted on with the same identity; the other fields and the other results leave it as it
+ * was. */
 
 /* A file as it was proved: the fields of its ZwilRecord with these names. */
 typedef struct ZwilFileIdentity {
@@ -473,7 +478,7 @@ ZWILSCAN_API int32_t zwil_check_file(const char* path, const ZwilFileIdentity* e
 
 /* Removes `copy` after checking that both `kept` and `copy` are the files given, and that they
  * are two files. ZWIL_OK, ZWIL_SAME_FILE, ZWIL_E_CHANGED, ZWIL_E_SYSTEM, ZWIL_E_ARGUMENT. */
-ZWILSCAN_API int32_t zwil_delete_copy(const char* kept, const ZwilFileIdentity* kept_identity,
+ZWILSCAN_API int32_t zwil_delete_copy(const char* kept, ZwilFileIdentity* kept_identity,
                                       const char* copy, const ZwilFileIdentity* copy_identity);
 
 /* Replaces `copy` with a hard link to `kept`. The link is made under a new name in the copy's
@@ -483,7 +488,7 @@ ZWILSCAN_API int32_t zwil_delete_copy(const char* kept, const ZwilFileIdentity* 
  * ZWIL_OK, ZWIL_SAME_FILE, ZWIL_E_CHANGED, ZWIL_E_CROSS_DEVICE, ZWIL_E_UNSUPPORTED (the file
  * system has no hard links, or the kept file has as many as it can hold), ZWIL_E_SYSTEM,
  * ZWIL_E_ARGUMENT. */
-ZWILSCAN_API int32_t zwil_link_copy(const char* kept, const ZwilFileIdentity* kept_identity,
+ZWILSCAN_API int32_t zwil_link_copy(const char* kept, ZwilFileIdentity* kept_identity,
                                     const char* copy, const ZwilFileIdentity* copy_identity);
 
 /* Makes `copy` share the blocks of `kept` through the kernel's compare-and-share
@@ -492,7 +497,7 @@ ZWILSCAN_API int32_t zwil_link_copy(const char* kept, const ZwilFileIdentity* ke
  * bytes differ now: those blocks were left as they were), ZWIL_E_UNSUPPORTED (the file system
  * cannot share blocks: the copy is left as it is), ZWIL_E_CROSS_DEVICE, ZWIL_E_SYSTEM,
  * ZWIL_E_ARGUMENT. */
-ZWILSCAN_API int32_t zwil_share_blocks(const char* kept, const ZwilFileIdentity* kept_identity,
+ZWILSCAN_API int32_t zwil_share_blocks(const char* kept, ZwilFileIdentity* kept_identity,
                                        const char* copy, const ZwilFileIdentity* copy_identity);
 
 #ifdef __cplusplus

@@ -68,13 +68,18 @@ using PairAction = ActionOutcome (*)(const char*, const ProvedFile&, const char*
                                      const ProvedFile&);
 
 // Runs an action on a kept file and its copy.
-int32_t ActOnCopy(PairAction action, const char* kept, const ZwilFileIdentity* keptIdentity,
+int32_t ActOnCopy(PairAction action, const char* kept, ZwilFileIdentity* keptIdentity,
                   const char* copy, const ZwilFileIdentity* copyIdentity) {
   if (kept == nullptr || keptIdentity == nullptr || copy == nullptr || copyIdentity == nullptr) {
     return ZWIL_E_ARGUMENT;
   }
   try {
-    return ResultCode(action(kept, ToProvedFile(*keptIdentity), copy, ToProvedFile(*copyIdentity)));
+    const ActionOutcome outcome =
+        action(kept, ToProvedFile(*keptIdentity), copy, ToProvedFile(*copyIdentity));
+    if (outcome.Result == ActionResult::Done && outcome.KeptChangeTime != 0) {
+      keptIdentity->ChangeTime = outcome.KeptChangeTime;
+    }
+    return ResultCode(outcome);
   } catch (...) {
     errno = ENOMEM;
     return ZWIL_E_SYSTEM;
@@ -139,17 +144,17 @@ int32_t zwil_check_file(const char* path, const ZwilFileIdentity* expected) {
   }
 }
 
-int32_t zwil_delete_copy(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+int32_t zwil_delete_copy(const char* kept, ZwilFileIdentity* kept_identity, const char* copy,
                          const ZwilFileIdentity* copy_identity) {
   return ActOnCopy(zwil::platform::DeleteCopy, kept, kept_identity, copy, copy_identity);
 }
 
-int32_t zwil_link_copy(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+int32_t zwil_link_copy(const char* kept, ZwilFileIdentity* kept_identity, const char* copy,
                        const ZwilFileIdentity* copy_identity) {
   return ActOnCopy(zwil::platform::LinkCopy, kept, kept_identity, copy, copy_identity);
 }
 
-int32_t zwil_share_blocks(const char* kept, const ZwilFileIdentity* kept_identity, const char* copy,
+int32_t zwil_share_blocks(const char* kept, ZwilFileIdentity* kept_identity, const char* copy,
                           const ZwilFileIdentity* copy_identity) {
   return ActOnCopy(zwil::platform::ShareBlocks, kept, kept_identity, copy, copy_identity);
 }

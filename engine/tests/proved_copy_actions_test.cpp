@@ -86,7 +86,7 @@ class LinkSwap {
   LinkSwap& operator=(const LinkSwap&) = delete;
 };
 
-using ActionFunction = int32_t (*)(const char*, const ZwilFileIdentity*, const char*,
+using ActionFunction = int32_t (*)(const char*, ZwilFileIdentity*, const char*,
                                    const ZwilFileIdentity*);
 
 struct Action {
@@ -152,6 +152,27 @@ TEST_F(ProvedCopies, DeleteAndLinkFreeTheCopyKeepingTheBytesUnderBothNames) {
       }
       ::unlink(kept_.c_str());
     }
+  }
+}
+
+TEST_F(ProvedCopies, ASetsCopiesAreLinkedOneAfterAnotherToTheFileItKeeps) {
+  for (const Action& action : {kLink, kLinkByRename}) {
+    SCOPED_TRACE(action.Name);
+    MakePair();
+    const std::string second = scratch_.Path() + "/second copy";
+    WriteFile(second, kBytes);
+    ZwilFileIdentity secondIdentity = IdentityOf(second);
+    const ZwilFileIdentity keptBefore = keptIdentity_;
+    ASSERT_EQ(Run(action), ZWIL_OK);
+    // The first link moved the kept file's change time; the identity given back says so.
+    EXPECT_EQ(keptIdentity_.ChangeTime, IdentityOf(kept_).ChangeTime);
+    EXPECT_EQ(keptIdentity_.Inode, keptBefore.Inode);
+    const LinkSwap swap(action.Swap);
+    ASSERT_EQ(zwil_link_copy(kept_.c_str(), &keptIdentity_, second.c_str(), &secondIdentity),
+              ZWIL_OK);
+    EXPECT_EQ(Snapshot(scratch_.Path()).at("second copy"),
+              (EntryState{static_cast<ino_t>(keptBefore.Inode), 3, kBytes}));
+    for (const std::string& path : {kept_, copy_, second}) ::unlink(path.c_str());
   }
 }
 

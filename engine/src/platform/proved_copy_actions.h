@@ -35,6 +35,9 @@ enum class ActionResult {
 struct ActionOutcome {
   ActionResult Result = ActionResult::Done;
   int Error = 0;  // the errno of a SystemError
+  // After a link: the kept file's status change time, which the new name moved; 0 when it
+  // could not be read or nothing changed it.
+  FileTime KeptChangeTime = 0;
 };
 
 // Whether `path` names the file `expected` (a last symbolic link is not followed): Done,

@@ -326,14 +326,26 @@ ActionOutcome LinkCopy(const char* kept, const ProvedFile& keptFile, const char*
       !Succeeded(linked)) {
     return linked;
   }
-  if (const auto swapped = SwapLinkWithCopy(pair.Copy, copyFile, link.c_str())) return *swapped;
-  // Where two names cannot be swapped, the copy is looked at once more and the link renamed
-  // over it, which replaces it in one step all the same.
-  ActionOutcome outcome = Check(pair.Copy, copyFile);
-  if (Succeeded(outcome) && ::renameat(directory, link.c_str(), directory, pair.Copy.Name()) != 0) {
-    outcome = LookupFailure(errno);
+  ActionOutcome outcome;
+  if (const auto swapped = SwapLinkWithCopy(pair.Copy, copyFile, link.c_str())) {
+    outcome = *swapped;
+  } else {
+    // Where two names cannot be swapped, the copy is looked at once more and the link renamed
+    // over it, which replaces it in one step all the same.
+    outcome = Check(pair.Copy, copyFile);
+    if (Succeeded(outcome) &&
+        ::renameat(directory, link.c_str(), directory, pair.Copy.Name()) != 0) {
+      outcome = LookupFailure(errno);
+    }
+    if (!Succeeded(outcome)) ::unlinkat(directory, link.c_str(), 0);
   }
-  if (!Succeeded(outcome)) ::unlinkat(directory, link.c_str(), 0);
+  // The new name moved the kept file's status change time. It is read through the copy's name,
+  // which now names the kept file, so that the set's next copy can be linked to it.
+  FileState state;
+  if (Succeeded(outcome) && ReadState(directory, pair.Copy.Name(), state) == 0 &&
+      Matches(state, keptFile, StatusTime::Ignored)) {
+    outcome.KeptChangeTime = state.ChangeTime;
+  }
   return outcome;
 }
 
