@@ -40,6 +40,11 @@ bool StartSearch(const SearchRequest& request, const std::function<void(SearchSt
          ZWIL_OK;
 }
 
+bool EngineExists() {
+  // A query that changes nothing and tells "no engine" apart from every other answer.
+  return zwil_problem_count() != ERR_NO_ENGINE;
+}
+
 bool SearchIsRunning() {
   return ZwilIsSearching() != 0;
 }

@@ -44,6 +44,9 @@ enum class SearchStep {
 // thread; ZwilIsSearching then gives 0.
 bool StartSearch(const SearchRequest& request, const std::function<void(SearchStep)>& step = {});
 
+// Whether the engine object exists (ZwilCreateObj made it and ZwilDestroyObj has not ended it).
+bool EngineExists();
+
 // While the search started last runs (its results are not all in yet).
 bool SearchIsRunning();
 

@@ -114,7 +114,9 @@ void SearchController::Execute() {
   search_running_ = false;
   view_.UpdateSearchButtons();
   view_.PopCursor();
-  if (!started) {
+  // Without an engine the run ends with nothing, as it always has; an engine that refused to
+  // start says so.
+  if (!started && results::EngineExists()) {
     view_.ShowMessage(APPDEF::SearchNotStartedText, MessageKind::Error, kButtonsOk);
   }
 }

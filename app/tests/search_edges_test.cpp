@@ -37,6 +37,10 @@ const QStringList kStatusTexts = {
     Utf8("重複ファイルを表示しています..."),
     Utf8("検索を終了しました"),
 };
+// The slow tree is searched by contents: the last status also tells the space its copies hold.
+const QStringList kSlowTreeStatusTexts =
+    kStatusTexts.mid(0, kStatusTexts.size() - 1)
+    << kStatusTexts.last() + Utf8("　1つずつ残すと空く容量：67,108,864 bytes (64.0 MB)");
 
 }  // namespace
 
@@ -124,7 +128,7 @@ class SearchEdgesTest : public SearchWindowTest {
     QCOMPARE(during_,
              QStringList({"searching=1 disabled:", "cleared running=1 execute=0 cancel=1"}));
     // The search went on with the directory it was given; at its end nothing is left to run.
-    QCOMPARE(statuses_.last(), kStatusTexts.last());
+    QCOMPARE(statuses_.last(), kSlowTreeStatusTexts.last());
     QCOMPARE(form_->ResultCount(), 6);
     QCOMPARE(Find<QListWidget>("lsSearchDirectory")->count(), 0);
     QVERIFY(!Find<QPushButton>("btnExecute")->isEnabled());
@@ -163,7 +167,7 @@ class SearchEdgesTest : public SearchWindowTest {
     QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(kStillRunning); });
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(during_, QStringList({"searching=1"}));
-    QCOMPARE(statuses_, kStatusTexts);
+    QCOMPARE(statuses_, kSlowTreeStatusTexts);
     QCOMPARE(form_->ResultCount(), 6);
     QVERIFY(!form_->isVisible());
   }
