@@ -53,7 +53,7 @@ ChecksumAndProve::Prepared ChecksumAndProve::Prepare(std::size_t index, const Gr
   prepared.Made.reserve(group.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     ProofFile& file = *prepared.Made.emplace_back(
-        source.MakeWalked(outcome.Paths[i], EntryStore::IdentityOf(*group[i])));
+        source.MakeWalked(outcome.Paths[i], EntryStore::StatusOf(*group[i]).Identity));
     const bool keepOpen = prepared.KeptOpen < room;
     // A file that cannot be opened now is opened again by its first read, which reports it.
     const int error = file.Prepare(keepOpen);

@@ -72,7 +72,7 @@ void SearchEngine::WalkRoots() {
   unpublishedFiles_ = 0;
   // Directory paths of an earlier search may have been stored at the same addresses.
   filePathDirectory_ = nullptr;
-  const bool readsAttributes = GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME;
+  const bool readsAttributes = ReadsAttributes();
   // The walk fills the entry store and the name table fast: their fresh blocks are made ready
   // beside it.
   BlockSupply supply;
@@ -271,15 +271,18 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
     }
     NameSizeCandidates::Pending* firstOfNameAndSize = nullptr;
     bool taken = true;
-    FileTimes times;
-    bool timesRead = false;
-    platform::FileAttributeData attributes;
-    if (GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME) {
+    FileStatus status;
+    bool statusRead = false;
+    if (ReadsAttributes()) {
+      platform::FileAttributeData attributes;
       const int error = file.AttributesRead ? (attributes = file.Attributes, file.AttributesError)
                                             : segment.Listing->ReadAttributes(name, attributes);
       if (error == 0) {
-        times = {attributes.CreationTime, attributes.LastAccessTime, attributes.LastWriteTime};
-        timesRead = true;
+        // All read at this one moment: the contents are later read by path, and the file read
+        // must be the very file met here.
+        status = {attributes.CreationTime, attributes.LastAccessTime, attributes.LastWriteTime,
+                  attributes.ChangeTime,   attributes.Identity,       attributes.LinkCount};
+        statusRead = true;
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
       } else {
@@ -292,10 +295,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
             ComputeChecksumWhereNameAndSizeRepeat(entry, FilePathOf(directory, nameView).data());
       }
     }
-    // The contents are read later by path: the file read must be the very file met here.
-    const platform::FileIdentity* identity =
-        timesRead && CompareMode == ZWIL_MATCH_CONTENT ? &attributes.Identity : nullptr;
-    FileEntry* stored = taken ? InsertFile(entry, timesRead ? &times : nullptr, identity) : nullptr;
+    FileEntry* stored = taken ? InsertFile(entry, statusRead ? &status : nullptr) : nullptr;
     if (stored != nullptr && ReadsContentsAfterWalk()) candidatesToRead_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;

@@ -32,29 +32,21 @@ char* EntryStore::CutChunk() {
   return chunk;
 }
 
-FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::uint8_t stream,
-                           const platform::FileIdentity* identity) {
+FileEntry* EntryStore::Add(const FileEntry& entry, const FileStatus* status, std::uint8_t stream) {
   Stream& into = streams_[stream];
   if (into.Left == 0) {
     into.Next = reinterpret_cast<FileEntry*>(CutChunk() + sizeof(FileEntry));
     into.Left = kChunkEntries;
   }
   auto* header = reinterpret_cast<ChunkHeader*>(ChunkOf(*into.Next));
-  if (times != nullptr && header->Times == nullptr) {
-    times_.reserve(times_.size() + 1);
-    times_.push_back(std::make_unique<FileTimes[]>(kChunkEntries));
-    header->Times = times_.back().get();
-  }
-  if (identity != nullptr && header->Identities == nullptr) {
-    identities_.reserve(identities_.size() + 1);
-    identities_.push_back(std::make_unique<platform::FileIdentity[]>(kChunkEntries));
-    header->Identities = identities_.back().get();
+  if (status != nullptr && header->Statuses == nullptr) {
+    statuses_.reserve(statuses_.size() + 1);
+    statuses_.push_back(std::make_unique<FileStatus[]>(kChunkEntries));
+    header->Statuses = statuses_.back().get();
   }
   FileEntry* stored = new (into.Next) FileEntry(entry);
-  stored->TimesKept = times != nullptr;
-  if (times != nullptr) header->Times[PlaceInChunk(*stored)] = *times;
-  stored->IdentityKept = identity != nullptr;
-  if (identity != nullptr) header->Identities[PlaceInChunk(*stored)] = *identity;
+  stored->StatusKept = status != nullptr;
+  if (status != nullptr) header->Statuses[PlaceInChunk(*stored)] = *status;
   ++into.Next;
   --into.Left;
   ++size_;
@@ -64,19 +56,13 @@ FileEntry* EntryStore::Add(const FileEntry& entry, const FileTimes* times, std::
   return stored;
 }
 
-FileTimes EntryStore::TimesOf(const FileEntry& entry) {
-  if (!entry.TimesKept) return {};
-  return reinterpret_cast<const ChunkHeader*>(ChunkOf(entry))->Times[PlaceInChunk(entry)];
-}
-
-platform::FileIdentity EntryStore::IdentityOf(const FileEntry& entry) {
-  if (!entry.IdentityKept) return {};
-  return reinterpret_cast<const ChunkHeader*>(ChunkOf(entry))->Identities[PlaceInChunk(entry)];
+FileStatus EntryStore::StatusOf(const FileEntry& entry) {
+  if (!entry.StatusKept) return {};
+  return reinterpret_cast<const ChunkHeader*>(ChunkOf(entry))->Statuses[PlaceInChunk(entry)];
 }
 
 void EntryStore::Clear() {
-  times_.clear();
-  identities_.clear();
+  statuses_.clear();
   blocks_.clear();
   uncut_ = nullptr;
   uncutChunks_ = 0;

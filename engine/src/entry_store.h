@@ -1,10 +1,10 @@
 // Storage for the file entries of a search: entries never move once stored, so buckets,
-// results and indexes refer to them by address, and growth copies nothing. The times and the
-// identities of the entries that have them are kept beside, out of the entries' way. Entries are
-// stored in streams, each in chunks of its own: the entries of one stream lie close together, so
-// that a pass over them in any order (the grouping's over one bucket, the records' over the groups
-// of one bucket) meets few pages of memory, which on a large search keeps it within what the
-// processor's address caches hold.
+// results and indexes refer to them by address, and growth copies nothing. The status (times,
+// identity, link count) of the entries that have one is kept beside, out of the entries' way.
+// Entries are stored in streams, each in chunks of its own: the entries of one stream lie close
+// together, so that a pass over them in any order (the grouping's over one bucket, the records'
+// over the groups of one bucket) meets few pages of memory, which on a large search keeps it within
+// what the processor's address caches hold.
 #pragma once
 
 #include <array>
@@ -27,25 +27,23 @@ class EntryStore {
 
   // Takes the blocks for entries from `supply` (none: allocates them) from now on.
   void TakeBlocksFrom(BlockSupply* supply) { supply_ = supply; }
-  // Stores a copy of `entry` in `stream`, and `times` and `identity` with it where given;
-  // throws std::bad_alloc.
-  FileEntry* Add(const FileEntry& entry, const FileTimes* times = nullptr, std::uint8_t stream = 0,
-                 const platform::FileIdentity* identity = nullptr);
-  // The times stored with an entry that Add returned; all zero for one stored without. They
-  // are found from the entry's address, so ask with the stored entry itself, never a copy.
-  static FileTimes TimesOf(const FileEntry& entry);
-  // The identity stored with an entry, found in the same way; unknown for one stored without.
-  static platform::FileIdentity IdentityOf(const FileEntry& entry);
+  // Stores a copy of `entry` in `stream`, and `status` with it where given; throws
+  // std::bad_alloc.
+  FileEntry* Add(const FileEntry& entry, const FileStatus* status = nullptr,
+                 std::uint8_t stream = 0);
+  // The status stored with an entry that Add returned; all zero (identity unknown) for one
+  // stored without. It is found from the entry's address, so ask with the stored entry itself,
+  // never a copy.
+  static FileStatus StatusOf(const FileEntry& entry);
   void Clear();
   std::size_t Size() const { return size_; }
 
  private:
   // Chunks are cut from large blocks, each on a kChunkBytes boundary. A chunk's first place
   // holds a header, so that an entry finds its chunk from its own address, and the chunk its
-  // tables of times and identities; a chunk has such a table once one of its entries needs it.
+  // table of statuses; a chunk has such a table once one of its entries needs it.
   struct ChunkHeader {
-    FileTimes* Times = nullptr;
-    platform::FileIdentity* Identities = nullptr;
+    FileStatus* Statuses = nullptr;
   };
   static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
   static_assert(sizeof(ChunkHeader) <= sizeof(FileEntry));
@@ -66,8 +64,7 @@ class EntryStore {
   char* uncut_ = nullptr;  // the first chunk of the last block not cut yet
   std::size_t uncutChunks_ = 0;
   std::array<Stream, 256> streams_{};
-  std::vector<std::unique_ptr<FileTimes[]>> times_;
-  std::vector<std::unique_ptr<platform::FileIdentity[]>> identities_;
+  std::vector<std::unique_ptr<FileStatus[]>> statuses_;
   BlockSupply* supply_ = nullptr;
   std::size_t size_ = 0;
 };

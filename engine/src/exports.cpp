@@ -120,13 +120,17 @@ void FillRecord(const zwil::SearchEngine::SetRecord& found, const RecordTexts& t
   filled.StructSize = std::min<std::uint32_t>(recordSize, sizeof filled);
   filled.SetNumber = found.SetNumber;
   filled.Size = entry.Size;
-  const zwil::FileTimes times = zwil::EntryStore::TimesOf(entry);
-  filled.CreationTime = times.CreationTime;
-  filled.LastWriteTime = times.LastWriteTime;
-  filled.LastAccessTime = times.LastAccessTime;
+  const zwil::FileStatus status = zwil::EntryStore::StatusOf(entry);
+  filled.CreationTime = status.CreationTime;
+  filled.LastWriteTime = status.LastWriteTime;
+  filled.LastAccessTime = status.LastAccessTime;
   filled.NameLength = static_cast<std::uint32_t>(texts.Parts[0].second);
   filled.FoldedNameLength = static_cast<std::uint32_t>(texts.Parts[1].second);
   filled.DirectoryLength = static_cast<std::uint32_t>(texts.Parts[2].second);
+  filled.LinkCount = status.LinkCount;
+  filled.Device = status.Identity.Device;
+  filled.Inode = status.Identity.Inode;
+  filled.ChangeTime = status.ChangeTime;
   std::memcpy(record, &filled, filled.StructSize);
 }
 

@@ -8,18 +8,21 @@
 
 namespace zwil {
 
-// The times of a file, read with its size when a search asks for details or sizes.
-struct FileTimes {
+// What the walk read of a file beside its size, all at one moment, when a search asks for
+// sizes or details: its times, which file it is and how many names it has.
+struct FileStatus {
   platform::FileTime CreationTime = 0;
   platform::FileTime LastAccessTime = 0;
   platform::FileTime LastWriteTime = 0;
+  platform::FileTime ChangeTime = 0;
+  platform::FileIdentity Identity;  // device and inode
+  std::uint32_t LinkCount = 0;
 };
 
 // One file. The texts are zero-terminated and owned elsewhere: the names by the search's name
 // table (equal names share one text), the directory by the engine's directory pool. Kept
-// small, since a search holds one per file: its times, which most searches do not read, and
-// its device and inode, which only the contents criterion needs, are kept apart by the entry
-// store (EntryStore::TimesOf, EntryStore::IdentityOf).
+// small, since a search holds one per file: its status, which many searches do not read, is
+// kept apart by the entry store (EntryStore::StatusOf).
 struct FileEntry {
   const char* FileName = nullptr;    // the name as listed
   const char* FoldedName = nullptr;  // the grouping key; may share FileName's text
@@ -27,8 +30,7 @@ struct FileEntry {
   std::int64_t Size = 0;             // 0 when the attributes were not read
   std::uint32_t Crc = 0;             // CRC-32 of the contents; 0 unless computed
   bool ChecksumFailed = false;       // the contents could not be read whole: never a duplicate
-  bool TimesKept = false;            // the entry store keeps times for this entry
-  bool IdentityKept = false;         // ... and the file's device and inode
+  bool StatusKept = false;           // the entry store keeps the file's status for this entry
 };
 
 // Folded names compared as unsigned bytes up to their terminator.

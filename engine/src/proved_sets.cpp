@@ -40,7 +40,7 @@ ProvedSets::Sets ProvedSets::Prove(const Sets& groups, ProofFileSource& source) 
       JoinFilePath(paths[i], group[i]->Directory, group[i]->FileName);
       // Empty files are equal without being opened.
       if (size != 0)
-        files.push_back(source.MakeWalked(paths[i], EntryStore::IdentityOf(*group[i])));
+        files.push_back(source.MakeWalked(paths[i], EntryStore::StatusOf(*group[i]).Identity));
     }
     ++counts_.Groups;
     counts_.Files += group.size();

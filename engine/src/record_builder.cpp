@@ -66,7 +66,7 @@ void RecordBuilder::BuildDuplicatedFileInfo(DuplicatedFileInfo& out, const FileE
   CopyWholeText(out.Directory, entry.Directory);
   // One offset for the three times, so that they agree even across a change of the offset.
   const std::int64_t offset = UtcOffsetNow();
-  const FileTimes times = EntryStore::TimesOf(entry);
+  const FileStatus times = EntryStore::StatusOf(entry);
   FormatTime(creation_, times.CreationTime, offset, out.CreationTimeText);
   FormatTime(lastWrite_, times.LastWriteTime, offset, out.LastWriteTimeText);
   FormatTime(lastAccess_, times.LastAccessTime, offset, out.LastAccessTimeText);

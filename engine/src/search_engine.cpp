@@ -183,13 +183,11 @@ void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
   grouping_.Rekey(oldKey, waiting);
 }
 
-FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileTimes* times,
-                                    const platform::FileIdentity* identity) {
+FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileStatus* status) {
   if (!grouping_.Groups()) return nullptr;
   // A stream for each first byte of the folded names, as the grouping's buckets have, so that
   // the entries of a bucket, and of the results that come from it, lie close together.
-  FileEntry* stored =
-      entries_.Add(entry, times, static_cast<std::uint8_t>(entry.FoldedName[0]), identity);
+  FileEntry* stored = entries_.Add(entry, status, static_cast<std::uint8_t>(entry.FoldedName[0]));
   const DuplicateGrouping::Revealed revealed = grouping_.Add(stored, results_.Entries());
   if (revealed.GroupFirst != nullptr) {
     AppendResult(*revealed.GroupFirst);

@@ -181,6 +181,10 @@ class SearchEngine {
   bool CallsBackDuringWalk() const {
     return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
   }
+  // Each file's size and times are read at the walk.
+  bool ReadsAttributes() const {
+    return GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME;
+  }
   // The contents criterion takes one of two routes, by the kind alone. Grouped after the walk,
   // no file is read during the walk: ChecksumAndProve reads each candidate once, for its
   // checksum and its proof together.
@@ -199,10 +203,9 @@ class SearchEngine {
   NameSizeCandidates::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
                                                                      const char* fullPath);
   void ChecksumWaitingFile(FileEntry& waiting);
-  // Stores the entry, with its times and identity where they were read, and hands it to the
-  // grouping; returns the stored entry, or nullptr in a kind that groups nothing.
-  FileEntry* InsertFile(const FileEntry& entry, const FileTimes* times,
-                        const platform::FileIdentity* identity);
+  // Stores the entry, with its status where it was read, and hands it to the grouping;
+  // returns the stored entry, or nullptr in a kind that groups nothing.
+  FileEntry* InsertFile(const FileEntry& entry, const FileStatus* status);
   void GroupDuplicates();
   void AppendResult(const FileEntry& entry);
   // Fills the numbered sets from the results; proves them under the contents criterion.

@@ -1,5 +1,5 @@
-// The entry store: entries stay where they were stored, and the times of those stored with
-// times are found again from the entry alone, over several chunks.
+// The entry store: entries stay where they were stored, and the status of those stored with
+// one is found again from the entry alone, over several chunks.
 #include "entry_store.h"
 
 #include <gtest/gtest.h>
@@ -9,31 +9,37 @@
 namespace zwil {
 namespace {
 
-TEST(EntryStore, FindsTheTimesOfEachEntryStoredWithThem) {
+TEST(EntryStore, FindsTheStatusOfEachEntryStoredWithOne) {
   EntryStore store;
   std::vector<FileEntry*> stored;
   const auto timesOf = [](int i) {
-    return FileTimes{static_cast<platform::FileTime>(i) + 1, std::uint64_t{1} << 40, 0};
+    const auto n = static_cast<std::uint64_t>(i);
+    return FileStatus{n + 1,  std::uint64_t{1} << 40,           0, n + 2,
+                      {7, n}, static_cast<std::uint32_t>(i % 5)};
   };
   // The first chunk's entries have no times; after it, every third entry has.
   constexpr int kEntries = 200000;
   for (int i = 0; i < kEntries; ++i) {
     FileEntry entry;
     entry.Size = i;
-    const FileTimes times = timesOf(i);
+    const FileStatus times = timesOf(i);
     stored.push_back(store.Add(entry, i > 60000 && i % 3 == 0 ? &times : nullptr));
   }
   EXPECT_EQ(store.Size(), std::size_t{kEntries});
   for (int i = 0; i < kEntries; ++i) {
     ASSERT_EQ(stored[i]->Size, i);
-    const FileTimes expected = i > 60000 && i % 3 == 0 ? timesOf(i) : FileTimes{};
-    const FileTimes found = EntryStore::TimesOf(*stored[i]);
+    const FileStatus expected = i > 60000 && i % 3 == 0 ? timesOf(i) : FileStatus{};
+    const FileStatus found = EntryStore::StatusOf(*stored[i]);
     ASSERT_EQ(found.CreationTime, expected.CreationTime) << i;
     ASSERT_EQ(found.LastAccessTime, expected.LastAccessTime) << i;
     ASSERT_EQ(found.LastWriteTime, expected.LastWriteTime) << i;
+    ASSERT_EQ(found.ChangeTime, expected.ChangeTime) << i;
+    ASSERT_EQ(found.Identity, expected.Identity) << i;
+    ASSERT_EQ(found.LinkCount, expected.LinkCount) << i;
   }
-  // An entry made outside the store has no times to find.
-  EXPECT_EQ(EntryStore::TimesOf(FileEntry{}).LastWriteTime, 0u);
+  // An entry made outside the store has no status to find.
+  EXPECT_EQ(EntryStore::StatusOf(FileEntry{}).LastWriteTime, 0u);
+  EXPECT_FALSE(EntryStore::StatusOf(FileEntry{}).Identity.Known());
 }
 
 TEST(EntryStore, KeepsTheEntriesOfEachStreamTogetherWithTheirTimes) {
@@ -45,7 +51,8 @@ TEST(EntryStore, KeepsTheEntriesOfEachStreamTogetherWithTheirTimes) {
   for (int i = 0; i < kEntries; ++i) {
     FileEntry entry;
     entry.Size = i;
-    const FileTimes times{static_cast<platform::FileTime>(i), 0, 0};
+    FileStatus times;
+    times.CreationTime = static_cast<platform::FileTime>(i);
     stored.push_back(store.Add(entry, i % 2 == 0 ? &times : nullptr,
                                static_cast<std::uint8_t>(i % kStreams * 30)));
   }
@@ -59,7 +66,7 @@ TEST(EntryStore, KeepsTheEntriesOfEachStreamTogetherWithTheirTimes) {
   }
   for (int i = 0; i < kEntries; ++i) {
     ASSERT_EQ(stored[i]->Size, i);
-    ASSERT_EQ(EntryStore::TimesOf(*stored[i]).CreationTime,
+    ASSERT_EQ(EntryStore::StatusOf(*stored[i]).CreationTime,
               i % 2 == 0 ? static_cast<platform::FileTime>(i) : 0)
         << i;
   }

@@ -44,9 +44,11 @@ struct FileAttributeData {
   FileTime CreationTime = 0;  // birth time where the file system reports it, else last write
   FileTime LastAccessTime = 0;
   FileTime LastWriteTime = 0;
+  FileTime ChangeTime = 0;  // the last change of the file's status (its inode)
   std::uint32_t FileSizeHigh = 0;
   std::uint32_t FileSizeLow = 0;
-  FileIdentity Identity;  // the file itself, not a link to it
+  std::uint32_t LinkCount = 0;  // the file's names (hard links)
+  FileIdentity Identity;        // the file itself, not a link to it
 };
 
 // The identity of a directory, used to walk each directory once.

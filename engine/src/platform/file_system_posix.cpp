@@ -37,11 +37,13 @@ void FillAttributes(const struct statx& st, FileAttributeData& data) {
   data.FileAttributes = st.stx_mode;
   data.LastWriteTime = ToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
   data.LastAccessTime = ToFileTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+  data.ChangeTime = ToFileTime(st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec);
   data.CreationTime = (st.stx_mask & STATX_BTIME)
                           ? ToFileTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
                           : data.LastWriteTime;
   data.FileSizeHigh = static_cast<std::uint32_t>(st.stx_size >> 32);
   data.FileSizeLow = static_cast<std::uint32_t>(st.stx_size & 0xFFFFFFFFu);
+  data.LinkCount = st.stx_nlink;
   data.Identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
 }
 

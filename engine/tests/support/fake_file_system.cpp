@@ -15,6 +15,9 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The device of every directory and file held in memory.
+constexpr std::uint64_t kFakeDevice = 0xFA4E;
+
 }  // namespace
 
 // A directory held in memory.
@@ -23,7 +26,7 @@ class FakeFileSystem::Listing final : public platform::DirectoryListing {
   Listing(const FakeFileSystem& owner, std::string path, const Node& node)
       : owner_(owner), path_(std::move(path)), node_(node) {}
   bool IsOpen() const override { return true; }
-  platform::DirectoryIdentity Identity() const override { return {0xFA4E, node_.Inode}; }
+  platform::DirectoryIdentity Identity() const override { return {kFakeDevice, node_.Inode}; }
   bool Next(platform::DirectoryEntry& entry) override {
     if (next_ >= node_.Children.size()) return false;
     const std::string& name = node_.Children[next_++];
@@ -43,9 +46,14 @@ class FakeFileSystem::Listing final : public platform::DirectoryListing {
     const auto found = owner_.nodes_.find(path);
     if (found == owner_.nodes_.end()) return ENOENT;
     if (owner_.attributesRead_) owner_.attributesRead_();
+    const Node& file =
+        found->second.FirstName.empty() ? found->second : owner_.nodes_.at(found->second.FirstName);
     data = {};
-    data.FileSizeLow = static_cast<std::uint32_t>(found->second.Contents.size());
+    data.FileSizeLow = static_cast<std::uint32_t>(file.Contents.size());
     data.LastWriteTime = data.CreationTime = data.LastAccessTime = 133'000'000'000'000'000ULL;
+    data.ChangeTime = data.LastWriteTime + 1;
+    data.LinkCount = file.Links;
+    data.Identity = {kFakeDevice, file.Inode};
     return 0;
   }
 
@@ -101,6 +109,15 @@ void FakeFileSystem::AddDirectory(const std::string& path) {
 void FakeFileSystem::AddFile(const std::string& path, const std::string& contents) {
   Make(path, false).Contents = contents;
   contents_.Add(path, contents);
+}
+
+void FakeFileSystem::AddHardLink(const std::string& path, const std::string& existing) {
+  Node& file = nodes_.at(existing);
+  ++file.Links;
+  Node& link = Make(path, false);
+  link.Inode = file.Inode;
+  link.FirstName = existing;
+  contents_.Add(path, file.Contents);
 }
 
 void FakeFileSystem::FailOpen(const std::string& path, int error, int times) {

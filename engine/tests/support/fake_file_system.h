@@ -23,6 +23,8 @@ class FakeFileSystem final : public SearchFileSystem {
   void AddDirectory(const std::string& path);
   // A file held in memory (its parents made too), of these contents.
   void AddFile(const std::string& path, const std::string& contents);
+  // Another name `path` for the file held at `existing` (a hard link): one inode, one contents.
+  void AddHardLink(const std::string& path, const std::string& existing);
 
   // Opening the directory at `path` fails with `error`, the next `times` times (or always).
   void FailOpen(const std::string& path, int error, int times = kAlways);
@@ -55,6 +57,8 @@ class FakeFileSystem final : public SearchFileSystem {
     std::vector<std::string> Children;  // names, in the order they were added
     std::string Contents;
     std::uint64_t Inode = 0;
+    std::uint32_t Links = 1;  // names of a file, counted on its first name
+    std::string FirstName;    // of a hard link: the path of the file's first name
   };
   struct OpenFailure {
     int Error = 0;
