@@ -432,7 +432,8 @@ ZWILSCAN_API int32_t zwil_exec_search(int32_t kind, int32_t mode, int32_t detail
  * and whichever function starts them: like files the extension filter rejects, they are counted
  * in FileCount and nothing else is done with them. 0, the default, takes every file; 1 leaves out
  * empty files. While the minimum is above 0 every file's size and times are read, also under
- * the name criterion without details. The setting holds until it is changed; a new engine starts
+ * the name criterion without details, and a file whose size cannot be read is not taken either
+ * (ZWIL_PROBLEM_READ_ATTRIBUTES tells of it). The setting holds until it is changed; a new engine starts
  * at 0. ZWIL_OK; ZWIL_E_ARGUMENT below 0; ZWIL_E_BUSY while a search runs (until ZwilIsActive
  * gives 0); ERR_NO_ENGINE without an engine. */
 ZWILSCAN_API int32_t zwil_set_minimum_size(int64_t bytes);

@@ -285,10 +285,13 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
         statusRead = true;
         entry.Size = static_cast<std::int64_t>((std::uint64_t{attributes.FileSizeHigh} << 32) |
                                                attributes.FileSizeLow);
+        // Smaller than the minimum: counted, nothing more, as a file the filter rejects.
+        taken = entry.Size >= minimumSize_;
       } else {
         problems_.Add(ProblemKind::ReadAttributes, error, directory, nameView);
-        // Without its size the file cannot be matched by size: it is no duplicate.
-        taken = CompareMode == ZWIL_MATCH_NAME;
+        // Without its size the file cannot be matched by size, nor be known to reach the
+        // minimum: it is no duplicate.
+        taken = CompareMode == ZWIL_MATCH_NAME && minimumSize_ == 0;
       }
       if (taken && ChecksumsDuringWalk()) {
         firstOfNameAndSize =

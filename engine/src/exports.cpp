@@ -393,8 +393,13 @@ std::int32_t zwil_exec_search(std::int32_t kind, std::int32_t mode, std::int32_t
   return ZwilExecFileSearch(kind, mode, detail, callback);
 }
 
-std::int32_t zwil_set_minimum_size(std::int64_t /*bytes*/) {
-  return ZWIL_E_ARGUMENT;
+std::int32_t zwil_set_minimum_size(std::int64_t bytes) {
+  return Controlled(ERR_NO_ENGINE, [=](zwil::SearchEngine& e) {
+    if (bytes < 0) return ZWIL_E_ARGUMENT;
+    if (e.IsActive()) return ZWIL_E_BUSY;
+    e.SetMinimumSize(bytes);
+    return ZWIL_OK;
+  });
 }
 
 }  // extern "C"

@@ -77,6 +77,9 @@ class SearchEngine {
   // Whether the next searches take paths of any length (walked relative to each parent) or
   // leave out what does not fit a PathBuffer. Set it between searches only.
   void SetAnyPathLength(bool on) { anyPathLength_ = on; }
+  // Files smaller than `bytes` are left out of the next searches (counted, nothing more). Set
+  // it between searches only.
+  void SetMinimumSize(std::int64_t bytes) { minimumSize_ = bytes; }
   // Starts the search thread; false when it could not be started.
   bool ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
                       SearchCallback callback);
@@ -183,7 +186,7 @@ class SearchEngine {
   }
   // Each file's size and times are read at the walk.
   bool ReadsAttributes() const {
-    return GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME;
+    return GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME || minimumSize_ > 0;
   }
   // The contents criterion takes one of two routes, by the kind alone. Grouped after the walk,
   // no file is read during the walk: ChecksumAndProve reads each candidate once, for its
@@ -240,6 +243,7 @@ class SearchEngine {
   std::atomic<bool> Active{false};
   std::atomic<bool> Searching{false};
   SearchCallback Callback = nullptr;
+  std::int64_t minimumSize_ = 0;
 
   // Record builder of the search thread (callbacks).
   RecordBuilder callbackRecords_;

@@ -11,6 +11,7 @@ std::int32_t StartSearch(const SearchRequest& request) {
   for (const auto& extension : request.Extensions) ZwilAddSearchExtension(extension.c_str());
   ZwilSetExtensionSearchType(request.ExtensionType);
   for (const auto& root : request.Roots) ZwilAddSearchDirectory(root.c_str());
+  if (zwil_set_minimum_size(request.MinimumSize) != ZWIL_OK) return ZWIL_FAILED;
   return ZwilExecFileSearch(request.Kind, request.Mode, request.Detail, request.Callback);
 }
 

@@ -17,6 +17,7 @@ struct SearchRequest {
   SearchCallback Callback = nullptr;
   std::vector<std::string> Extensions{};
   std::int32_t ExtensionType = 0;
+  std::int64_t MinimumSize = 0;
 };
 
 // Opens a search, sets its conditions, starts it and returns the result of ZwilExecFileSearch.
