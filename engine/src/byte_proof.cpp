@@ -355,6 +355,7 @@ ProofResult ProveSameContents(std::vector<std::unique_ptr<ProofFile>> made, std:
     }
     const std::uint64_t offset = candidates.Offset;
     std::size_t block = std::clamp(limits.MemoryBudget / count, kSmallestBlock, kLargestBlock);
+    if (offset == 0 && limits.FirstBlock != 0) block = std::min(block, limits.FirstBlock);
     if (end - offset < block) block = static_cast<std::size_t>(end - offset);
     // The bytes every file must give: the whole block, or up to its size in the last block.
     const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - offset));

@@ -77,6 +77,10 @@ struct ProofLimits {
   // Also compute every file's CRC-32 from the bytes read: a file that matches no other before
   // its end is then read on alone to its end.
   bool Checksums = false;
+  // When not 0, the first step reads at most this many bytes of each file: files of one size
+  // that differ early are told apart by a small read each, and only those whose first bytes
+  // agree are read on.
+  std::size_t FirstBlock = 0;
 };
 
 struct ProofResult {

@@ -86,7 +86,10 @@ ChecksumAndProve::Sets ChecksumAndProve::Run(const std::vector<Group>& groups,
   threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(groups.size(), 1));
   ProofLimits limits;
   limits.Stop = &stop_;
-  limits.Checksums = true;
+  limits.Checksums = checksums_;
+  // Without checksums to compute, files whose first bytes differ are told apart by one small
+  // read: a page each.
+  if (!checksums_) limits.FirstBlock = 4096;
   limits.MemoryBudget /= threads;
   // Half the descriptors left, at most the default, shared by the threads: the rest of the
   // process needs some too. An eighth more for the files held ahead of their reading, which
@@ -165,10 +168,12 @@ ChecksumAndProve::Sets ChecksumAndProve::Run(const std::vector<Group>& groups,
       continue;
     }
     ProofResult& proof = outcome.Proof;
-    if (replacement_) ReplaceChecksums(replacement_, outcome.Paths, proof);
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      group[i]->Crc = proof.Checksums[i];
-      group[i]->ChecksumFailed = false;
+    if (checksums_) {
+      if (replacement_) ReplaceChecksums(replacement_, outcome.Paths, proof);
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        group[i]->Crc = proof.Checksums[i];
+        group[i]->ChecksumFailed = false;
+      }
     }
     for (const auto& fault : proof.Faults) {
       FileEntry* entry = group[fault.Index];

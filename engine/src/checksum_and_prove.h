@@ -1,7 +1,8 @@
 // Checksums and proof in one read, the contents criterion of a search grouped after its walk:
 // the files of each group of equal folded name and size are read side by side, and the same
 // bytes give every file's CRC-32 and the sets of files of identical contents
-// (ProveSameContents with checksums). Each group is a piece of work of its own, so two threads
+// (ProveSameContents with checksums). The bytes criterion reads its groups of equal size in the
+// same way, for the sets alone. Each group is a piece of work of its own, so two threads
 // share the groups. Each thread prepares the files of the groups it reads next (opens them and has
 // the system fetch their bytes) while it reads the group before them, so that a disk is kept busy.
 #pragma once
@@ -58,6 +59,11 @@ class ChecksumAndProve {
     mostBytesAhead_ = bytes;
   }
 
+  // Whether Run computes the files' checksums besides the sets (the default), or only proves
+  // which files hold the same bytes: a file that matches no other is then read no further, its
+  // checksum is left as it was, and the first step reads only a small first block of each file.
+  void ComputeChecksums(bool on) { checksums_ = on; }
+
   // Takes each file's checksum from `function` in the place of the one computed from the bytes
   // read (tests); the reading and the sets of identical files stay as they are, less the files
   // the function cannot checksum. An empty function restores the computed ones.
@@ -93,6 +99,7 @@ class ChecksumAndProve {
   const std::atomic<bool>& stop_;
   ProblemList& problems_;
   FileChecksumFunction replacement_;
+  bool checksums_ = true;
   Counts counts_;
   std::size_t mostPreparedAhead_ = 128;
   std::uint64_t mostBytesAhead_ = std::uint64_t{64} << 20;

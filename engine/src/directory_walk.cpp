@@ -299,7 +299,7 @@ bool SearchEngine::HandleFile(const WalkSegment& segment, const ListedFile& file
       }
     }
     FileEntry* stored = taken ? InsertFile(entry, statusRead ? &status : nullptr) : nullptr;
-    if (stored != nullptr && ReadsContentsAfterWalk()) candidatesToRead_.push_back(stored);
+    if (stored != nullptr && ReadsCandidatesAfterWalk()) candidatesToRead_.push_back(stored);
     // The first file of its name and size waits for a second one.
     if (firstOfNameAndSize != nullptr) firstOfNameAndSize->Waiting = stored;
   }

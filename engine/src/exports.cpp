@@ -389,8 +389,10 @@ std::int32_t zwil_records_get(std::int32_t first, std::int32_t count, ZwilRecord
 std::int32_t zwil_exec_search(std::int32_t kind, std::int32_t mode, std::int32_t detail,
                               SearchCallback callback) {
   if (kind != ZWIL_KIND_INCREMENTAL && kind != ZWIL_KIND_AFTER_WALK) return ZWIL_E_ARGUMENT;
-  if (mode < ZWIL_MATCH_NAME || mode > ZWIL_MATCH_CONTENT) return ZWIL_E_ARGUMENT;
-  return ZwilExecFileSearch(kind, mode, detail, callback);
+  if (mode < ZWIL_MATCH_NAME || mode > ZWIL_MATCH_BYTES) return ZWIL_E_ARGUMENT;
+  return Guarded([=](zwil::SearchEngine& e) {
+    return e.ExecSearch(kind, mode, detail, callback) ? ZWIL_OK : ZWIL_FAILED;
+  });
 }
 
 std::int32_t zwil_set_minimum_size(std::int64_t bytes) {

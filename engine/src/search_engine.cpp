@@ -70,6 +70,7 @@ void SearchEngine::ResetSearch() {
   nameSizeCandidates_.Clear();
   candidatesToRead_.clear();
   setsProvedByReading_.clear();
+  sameBytesSetSizes_.clear();
   problems_.Clear();
 }
 
@@ -91,13 +92,14 @@ void SearchEngine::AddSearchExtension(const char* extension) {
   }
 }
 
-bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
-                                  SearchCallback callback) {
+bool SearchEngine::StartSearchThread(std::int32_t kind, std::int32_t mode, std::int32_t detail,
+                                     SearchCallback callback, bool sameBytes) {
   JoinFinishedThread();
   SearchKind = kind;
   CompareMode = mode;
   GatherDetails = detail;
   Callback = callback;
+  sameBytes_ = sameBytes;
   codePage_ = CodePageOfCurrentLocale();
   problems_.Clear();
   results_.ClearSets();
@@ -106,7 +108,10 @@ bool SearchEngine::ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int
   // Whichever way the contents are read, a replaced checksum (tests) is asked in its place.
   walkChecksums_.Replace(checksumForTesting_);
   checksumAndProve_.Replace(checksumForTesting_);
+  // The bytes criterion reads for its sets alone.
+  checksumAndProve_.ComputeChecksums(!sameBytes);
   checksumAndProve_.ResetCounts();
+  sizeCounts_ = {};
   nameSizeCandidates_.ResetCounts();
   walkChecksums_.ResetCounts();
   grouping_.ResetCounts();
@@ -136,9 +141,13 @@ void SearchEngine::ThreadFileSearch() {
   try {
     WalkRoots();
     walkProblems_ = problems_.Count();
-    if (ReadsContentsAfterWalk()) ChecksumAndProveAfterWalk();
     // An aborted search still groups the files met before the stop.
-    if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
+    if (sameBytes_) {
+      ProveSameBytesAfterWalk();
+    } else {
+      if (ReadsContentsAfterWalk()) ChecksumAndProveAfterWalk();
+      if (SearchKind == DuplicateGrouping::kAfterWalk) GroupDuplicates();
+    }
     BuildSetRecords();
   } catch (...) {
     results_.ClearSets();
@@ -184,6 +193,8 @@ void SearchEngine::ChecksumWaitingFile(FileEntry& waiting) {
 }
 
 FileEntry* SearchEngine::InsertFile(const FileEntry& entry, const FileStatus* status) {
+  // The bytes criterion groups by size once the walk is done: nothing to group here.
+  if (sameBytes_) return entries_.Add(entry, status);
   if (!grouping_.Groups()) return nullptr;
   // A stream for each first byte of the folded names, as the grouping's buckets have, so that
   // the entries of a bucket, and of the results that come from it, lie close together.
@@ -224,6 +235,11 @@ void SearchEngine::GroupDuplicates() {
 
 void SearchEngine::BuildSetRecords() {
   results_.ClearSets();
+  if (sameBytes_) {
+    // The results are the proved sets already, one after another.
+    results_.NumberSetsOfSizes(sameBytesSetSizes_);
+    return;
+  }
   if (SearchKind == DuplicateGrouping::kAfterWalk && CompareMode != ZWIL_MATCH_CONTENT) {
     // Nothing to prove: the results in record order are the list, numbered group by group as
     // the grouping found them, or run by run where it grouped only part of them.
@@ -279,6 +295,38 @@ void SearchEngine::ChecksumAndProveAfterWalk() {
     }
     first = last;
   }
+  setsProvedByReading_ = ReadGroupsAfterWalk(groups);
+  // The proof puts the sets in the results' order, wherever they come from here.
+  setsProvedByReading_.insert(setsProvedByReading_.end(),
+                              std::make_move_iterator(emptySets.begin()),
+                              std::make_move_iterator(emptySets.end()));
+}
+
+void SearchEngine::ProveSameBytesAfterWalk() {
+  SizeGroups groups = GroupBySize(candidatesToRead_);
+  sizeCounts_ = groups.Counted;
+  ProvedSets::Sets sets = ReadGroupsAfterWalk(groups.ToRead);
+  // Empty files are equal without being read.
+  if (!groups.Empty.empty()) sets.emplace_back(groups.Empty.begin(), groups.Empty.end());
+  groups = {};
+  OrderByFirstMet(sets, candidatesToRead_);
+  std::vector<FileEntry*>().swap(candidatesToRead_);
+  std::size_t added = 0;
+  for (const auto& set : sets) added += set.size();
+  std::vector<const FileEntry*>& results = results_.Entries();
+  results.reserve(results.size() + added);
+  sameBytesSetSizes_.reserve(sets.size());
+  for (const auto& set : sets) {
+    results.insert(results.end(), set.begin(), set.end());
+    sameBytesSetSizes_.push_back(static_cast<std::uint32_t>(set.size()));
+  }
+  results_.CountAdded(added);
+  std::lock_guard lock(liveRecordsMutex_);
+  Progress.DuplicateCount += static_cast<std::uint32_t>(added);
+}
+
+ProvedSets::Sets SearchEngine::ReadGroupsAfterWalk(
+    const std::vector<ChecksumAndProve::Group>& groups) {
   // Two threads read: the time goes to reading, checksums and comparing, which both cores share.
   constexpr std::size_t kReadingThreads = 2;
   // The live record shows the file being read, and again the last file walked at the end.
@@ -287,13 +335,10 @@ void SearchEngine::ChecksumAndProveAfterWalk() {
   const auto reading = [this](const FileEntry& first, const std::string& path) {
     PublishCurrentFile(first.FileName, path);
   };
-  setsProvedByReading_ =
+  ProvedSets::Sets sets =
       checksumAndProve_.Run(groups, FileSystem().ProofFiles(), kReadingThreads, reading);
-  // The proof puts the sets in the results' order, wherever they come from here.
-  setsProvedByReading_.insert(setsProvedByReading_.end(),
-                              std::make_move_iterator(emptySets.begin()),
-                              std::make_move_iterator(emptySets.end()));
   PublishCurrentFile(lastWalked.FileName, lastWalked.Directory);
+  return sets;
 }
 
 void SearchEngine::ReportStages() const {
@@ -304,13 +349,14 @@ void SearchEngine::ReportStages() const {
   }
   DebugOutput("zwilscan::Walk: " + std::to_string(enteredDirectories_) + " directories, " +
               std::to_string(files) + " files, " + std::to_string(walkProblems_) + " problems");
+  if (sameBytes_) DebugOutput(sizeCounts_.DebugLine());
   if (checksumAndProve_.Counted().Ran) {
     DebugOutput(checksumAndProve_.DebugLine());
   } else if (CompareMode == ZWIL_MATCH_CONTENT) {
     DebugOutput(nameSizeCandidates_.DebugLine());
     DebugOutput(walkChecksums_.DebugLine());
   }
-  DebugOutput(grouping_.DebugLine());
+  if (!sameBytes_) DebugOutput(grouping_.DebugLine());
   if (provedSets_.Counted().Ran) DebugOutput(provedSets_.DebugLine());
   DebugOutput(results_.DebugLine());
 }

@@ -12,6 +12,11 @@
 //   grouped as the walk goes: walk → NameSizeCandidates (files whose name and size repeat) →
 //     WalkChecksums (CRC-32 of each, CCRC32) → DuplicateGrouping → ProvedSets (byte-for-byte
 //     proof of each group, ProveSameContents)
+//
+// The bytes criterion, whatever the names, groups after the walk in either kind:
+//
+//   walk → GroupBySize (files whose size repeats, each file once) → ChecksumAndProve (each
+//     group read once, for its sets alone) → the sets in the order met → ResultSet
 #pragma once
 
 #include <array>
@@ -43,6 +48,7 @@
 #include "result_set.h"
 #include "search_conditions.h"
 #include "search_file_system.h"
+#include "size_groups.h"
 #include "walk_checksums.h"
 #include "walk_segment.h"
 #include "zwilscan.h"
@@ -80,9 +86,17 @@ class SearchEngine {
   // Files smaller than `bytes` are left out of the next searches (counted, nothing more). Set
   // it between searches only.
   void SetMinimumSize(std::int64_t bytes) { minimumSize_ = bytes; }
-  // Starts the search thread; false when it could not be started.
+  // Starts the search thread; false when it could not be started. The modes are those of the
+  // name criteria: another mode compares what those do beyond the name, as it always did.
   bool ExecFileSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
-                      SearchCallback callback);
+                      SearchCallback callback) {
+    return StartSearchThread(kind, mode, detail, callback, false);
+  }
+  // The same with ZWIL_MATCH_BYTES as a fourth criterion; the caller checked the arguments.
+  bool ExecSearch(std::int32_t kind, std::int32_t mode, std::int32_t detail,
+                  SearchCallback callback) {
+    return StartSearchThread(kind, mode, detail, callback, mode == ZWIL_MATCH_BYTES);
+  }
   void RequestAbort() { AbortRequested.store(true); }
 
   void CopyCurrentResult(DuplicatedFileInfo& out) const;
@@ -155,6 +169,8 @@ class SearchEngine {
   // Clears progress, buckets, results, roots and the directory paths they referred to; keeps
   // the extension filter and the current-file record.
   void ResetSearch();
+  bool StartSearchThread(std::int32_t kind, std::int32_t mode, std::int32_t detail,
+                         SearchCallback callback, bool sameBytes);
 
   // The search thread.
   void ThreadFileSearch();
@@ -182,12 +198,14 @@ class SearchEngine {
   // Whether the walk reports each duplicate it reveals to a callback (only the incremental kind
   // calls one).
   bool CallsBackDuringWalk() const {
-    return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental;
+    return Callback != nullptr && SearchKind == DuplicateGrouping::kIncremental && !sameBytes_;
   }
   // Each file's size and times are read at the walk.
   bool ReadsAttributes() const {
     return GatherDetails != 0 || CompareMode != ZWIL_MATCH_NAME || minimumSize_ > 0;
   }
+  // The files taken in are kept in the order met, to be read once the walk is done.
+  bool ReadsCandidatesAfterWalk() const { return ReadsContentsAfterWalk() || sameBytes_; }
   // The contents criterion takes one of two routes, by the kind alone. Grouped after the walk,
   // no file is read during the walk: ChecksumAndProve reads each candidate once, for its
   // checksum and its proof together.
@@ -206,8 +224,8 @@ class SearchEngine {
   NameSizeCandidates::Pending* ComputeChecksumWhereNameAndSizeRepeat(FileEntry& entry,
                                                                      const char* fullPath);
   void ChecksumWaitingFile(FileEntry& waiting);
-  // Stores the entry, with its status where it was read, and hands it to the grouping;
-  // returns the stored entry, or nullptr in a kind that groups nothing.
+  // Stores the entry, with its status where it was read, and hands it to the grouping (the
+  // criteria by name); returns the stored entry, or nullptr in a kind that groups nothing.
   FileEntry* InsertFile(const FileEntry& entry, const FileStatus* status);
   void GroupDuplicates();
   void AppendResult(const FileEntry& entry);
@@ -217,6 +235,12 @@ class SearchEngine {
   void ReportStages() const;
   // Checksums and proof in one read of the files of each repeated folded name and size.
   void ChecksumAndProveAfterWalk();
+  // The bytes criterion: the files of each repeated size read once, the sets proved made the
+  // results in the order met.
+  void ProveSameBytesAfterWalk();
+  // Reads `groups` through ChecksumAndProve on both cores, showing the file being read in the
+  // live record; the sets proved.
+  ProvedSets::Sets ReadGroupsAfterWalk(const std::vector<ChecksumAndProve::Group>& groups);
   void ReportToCallback(const FileEntry& entry);
   void PublishCurrentFile(std::string_view name, std::string_view fullPath);
   // Writes the current file; liveRecordsMutex_ is held.
@@ -243,6 +267,8 @@ class SearchEngine {
   std::atomic<bool> Active{false};
   std::atomic<bool> Searching{false};
   SearchCallback Callback = nullptr;
+  // The search compares sizes and bytes alone (ZWIL_MATCH_BYTES through ExecSearch).
+  bool sameBytes_ = false;
   std::int64_t minimumSize_ = 0;
 
   // Record builder of the search thread (callbacks).
@@ -282,6 +308,10 @@ class SearchEngine {
   std::vector<FileEntry*> candidatesToRead_;
   ChecksumAndProve checksumAndProve_{AbortRequested, problems_};
   ProvedSets::Sets setsProvedByReading_;
+  // The bytes criterion: how its candidates were grouped, and the number of files of each set
+  // of the results.
+  SizeGroups::Counts sizeCounts_;
+  std::vector<std::uint32_t> sameBytesSetSizes_;
   // Both.
   DuplicateGrouping grouping_;
   ProvedSets provedSets_{AbortRequested, problems_};

@@ -233,6 +233,55 @@ TEST(ChecksumAndProve, EveryFileIsPreparedAheadOfItsGroupAndReadOnce) {
   }
 }
 
+TEST(ChecksumAndProve, ForTheSetsAloneAFileUnlikeTheOthersIsReadNoFurtherThanItsFirstBlock) {
+  // Two groups of large files; in the first, the middle file differs in its first byte.
+  constexpr std::size_t kSize = std::size_t{3} << 20;
+  const std::vector<std::string> kinds = {"aba", "cc"};
+  for (const std::size_t threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    RecordingFiles files;
+    Fixture fixture;
+    for (std::size_t g = 0; g < kinds.size(); ++g) {
+      for (std::size_t f = 0; f < kinds[g].size(); ++f) {
+        fixture.Directories.push_back("/g" + std::to_string(g) + "/" + std::to_string(f));
+      }
+    }
+    fixture.Entries.resize(fixture.Directories.size());
+    std::size_t next = 0;
+    for (const std::string& group : kinds) {
+      auto& entries = fixture.Groups.emplace_back();
+      for (const char kind : group) {
+        FileEntry& entry = fixture.Entries[next];
+        entry.FileName = entry.FoldedName = "x.bin";
+        entry.Directory = fixture.Directories[next++].c_str();
+        entry.Size = static_cast<std::int64_t>(kSize);
+        std::string contents(kSize, 'z');
+        contents.front() = kind;
+        files.Add(std::string(entry.Directory) + "/x.bin", contents);
+        entries.push_back(&entry);
+      }
+    }
+    const std::atomic<bool> stop{false};
+    ProblemList problems;
+    ChecksumAndProve pass(stop, problems);
+    pass.ComputeChecksums(false);
+    const ChecksumAndProve::Sets sets = pass.Run(fixture.Groups, files, threads);
+    EXPECT_EQ(sets, (ChecksumAndProve::Sets{{fixture.Groups[0][0], fixture.Groups[0][2]},
+                                            {fixture.Groups[1][0], fixture.Groups[1][1]}}));
+    EXPECT_THAT(problems.All(), IsEmpty());
+    std::map<std::string, std::uint64_t> asked;
+    for (const auto& event : files.Events()) {
+      if (event.Read) asked[event.Path] += event.Length;
+    }
+    for (const FileEntry& entry : fixture.Entries) {
+      const std::string path = std::string(entry.Directory) + "/x.bin";
+      EXPECT_EQ(entry.Crc, 0u) << path;
+      EXPECT_FALSE(entry.ChecksumFailed) << path;
+      EXPECT_EQ(asked[path], path == "/g0/1/x.bin" ? 4096 : kSize + 1) << path;
+    }
+  }
+}
+
 // The system's files, with a change made on the first read of any of them, after each was
 // prepared and kept open.
 class ChangedAfterPreparing final : public ProofFileSource {

@@ -13,8 +13,10 @@ namespace {
 using MinimumSize = EngineTest;
 
 std::int32_t minimumInCallback = 0;
+std::int32_t execInCallback = 0;
 std::int32_t TryControlsWhileBusy(std::int32_t, DuplicatedFileInfo*, SearchInfo*) {
   minimumInCallback = zwil_set_minimum_size(1);
+  execInCallback = zwil_exec_search(1, ZWIL_MATCH_BYTES, 0, nullptr);
   return 0;
 }
 
@@ -36,6 +38,9 @@ TEST_F(MinimumSize, LeavesOutSmallerFilesUnderEveryCriterion) {
       {5, ZWIL_MATCH_SIZE, {"five", "ten"}},
       {10, ZWIL_MATCH_CONTENT, {"ten"}},
       {11, ZWIL_MATCH_NAME, {}},
+      {0, ZWIL_MATCH_BYTES, {"empty", "one", "five", "ten"}},
+      {1, ZWIL_MATCH_BYTES, {"one", "five", "ten"}},
+      {6, ZWIL_MATCH_BYTES, {"ten"}},
   };
   SearchEngine::SetFileSystemForTesting(&fs);
   for (const auto& c : cases) {
@@ -73,6 +78,7 @@ TEST_F(MinimumSize, IsSetBetweenSearchesAndANewEngineStartsWithoutOne) {
   RunSearch(
       {.Roots = {tree_.Root()}, .Kind = ZWIL_KIND_INCREMENTAL, .Callback = TryControlsWhileBusy});
   EXPECT_EQ(minimumInCallback, ZWIL_E_BUSY);
+  EXPECT_EQ(execInCallback, ZWIL_FAILED);
   EXPECT_EQ(zwil_record_count(), 2);
   // The setting holds until changed, and goes with the engine.
   ASSERT_EQ(zwil_set_minimum_size(1), ZWIL_OK);

@@ -12,6 +12,9 @@ std::int32_t StartSearch(const SearchRequest& request) {
   ZwilSetExtensionSearchType(request.ExtensionType);
   for (const auto& root : request.Roots) ZwilAddSearchDirectory(root.c_str());
   if (zwil_set_minimum_size(request.MinimumSize) != ZWIL_OK) return ZWIL_FAILED;
+  if (request.Mode == ZWIL_MATCH_BYTES) {
+    return zwil_exec_search(request.Kind, request.Mode, request.Detail, request.Callback);
+  }
   return ZwilExecFileSearch(request.Kind, request.Mode, request.Detail, request.Callback);
 }
 

@@ -20,7 +20,8 @@ struct SearchRequest {
   std::int64_t MinimumSize = 0;
 };
 
-// Opens a search, sets its conditions, starts it and returns the result of ZwilExecFileSearch.
+// Opens a search, sets its conditions, starts it and returns the result of ZwilExecFileSearch
+// (of zwil_exec_search for ZWIL_MATCH_BYTES, which only it offers).
 std::int32_t StartSearch(const SearchRequest& request);
 
 // Waits (bounded) until the search thread has ended; false on timeout.
