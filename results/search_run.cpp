@@ -7,14 +7,15 @@ bool StartSearch(const SearchRequest& request, const std::function<void(SearchSt
     if (step) step(what);
   };
   if (ZwilIsActive() != 0) return false;
-  ZwilStartFileSearching();
-  zwil_set_any_path_length(request.AnyPathLength ? 1 : 0);
   // The minimum holds in the engine until changed, so it is set for every search, 0 included.
-  // A minimum the engine refuses fails the start. A refused 0 leaves nothing to filter out: the
-  // engine refuses it only while busy or gone, and the start below then fails by itself.
+  // A minimum the engine refuses fails the start before a search is opened. A refused 0 leaves
+  // nothing to filter out: the engine refuses it only while busy or gone, and the start below
+  // then fails by itself.
   if (zwil_set_minimum_size(request.MinimumSize) != ZWIL_OK && request.MinimumSize != 0) {
     return false;
   }
+  ZwilStartFileSearching();
+  zwil_set_any_path_length(request.AnyPathLength ? 1 : 0);
   tell(SearchStep::Opened);
 
   tell(SearchStep::SettingExtensions);

@@ -297,8 +297,11 @@ TEST(ZwilCli, BytesCriterionTakesHardLinksAsOneMemberAndShowsTheirCount) {
   EXPECT_EQ(JsonValue(byName[0], "links"), "null");
   const auto withDetails = Lines(run({"--json", "--details"}));
   ASSERT_EQ(withDetails.size(), 2u);
-  EXPECT_EQ(JsonValue(withDetails[0], "links"), "2");
-  EXPECT_EQ(JsonValue(withDetails[1], "links"), "1");
+  // With details the files of a name come by size: the 5 bytes of c/ first.
+  EXPECT_EQ(JsonValue(withDetails[0], "directory"), tree.Path("c"));
+  EXPECT_EQ(JsonValue(withDetails[0], "links"), "1");
+  EXPECT_EQ(JsonValue(withDetails[1], "directory"), tree.Path("a"));
+  EXPECT_EQ(JsonValue(withDetails[1], "links"), "2");
 }
 
 TEST(ZwilCli, MinimumSizeLeavesOutSmallerFiles) {
@@ -336,7 +339,9 @@ TEST(ZwilCli, MinimumSizeLeavesOutSmallerFiles) {
       for (const auto& line : Lines(outcome.out)) sizes.insert(JsonValue(line, "name"));
       EXPECT_EQ(sizes, c.sizes) << what;
       // A minimum reads every file's size, also under the name criterion.
-      const bool sizesRead = std::string(match) != "name" || !c.arguments.empty();
+      const bool minimumAboveZero =
+          !c.arguments.empty() && c.arguments != std::vector<std::string>{"--min-size", "0"};
+      const bool sizesRead = std::string(match) != "name" || minimumAboveZero;
       for (const auto& line : Lines(outcome.out)) {
         EXPECT_EQ(JsonValue(line, "size"), sizesRead ? JsonValue(line, "name") : "null") << what;
       }
@@ -945,6 +950,7 @@ TEST(ZwilCliActions, EachActionKeepsTheFileItsRuleChoosesAndActsOnTheOthers) {
 TEST(ZwilCliActions, DryRunListsWhatWouldBeDoneAndChangesNothing) {
   CopiesTree copies;
   const std::string odd = copies.Tree().File("c/new\nline\\name", "same bytes");
+  SetModified(odd, 40);  // older than the three: b/f.txt stays the newest, the one kept
   const auto& paths = copies.Copies();
   std::vector<FileState> before;
   for (const auto& path : paths) before.push_back(StateOf(path));
