@@ -1,10 +1,10 @@
 // zwil-bench-tree: writes a seeded benchmark tree and the manifests of its true groups.
 //
-//   zwil-bench-tree --preset names|medium|lookalikes|twins [--scale S] [--seed N] OUT
+//   zwil-bench-tree --preset names|medium|lookalikes|twins|renamed [--scale S] [--seed N] OUT
 //
-// OUT/tree is the tree; OUT/manifest-name.txt, manifest-size.txt and manifest-content.txt list
-// the groups each criterion must find (see group_list.h); OUT/tree-info.txt tells the preset,
-// scale, seed and counts.
+// OUT/tree is the tree; OUT/manifest-name.txt, manifest-size.txt, manifest-content.txt and
+// manifest-bytes.txt list the groups each criterion must find (see group_list.h);
+// OUT/tree-info.txt tells the preset, scale, seed and counts.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,7 +23,8 @@ namespace {
 using namespace zwil::bench;
 
 constexpr const char* kUsage =
-    "usage: zwil-bench-tree --preset names|medium|lookalikes|twins [--scale S] [--seed N] OUT\n";
+    "usage: zwil-bench-tree --preset names|medium|lookalikes|twins|renamed [--scale S] [--seed N]"
+    " OUT\n";
 
 int Fail(const std::string& message) {
   std::cerr << "zwil-bench-tree: " << message << "\n";
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
 
   std::uint64_t bytes = 0;
   for (const PlannedFile& file : plan.Files) bytes += file.Size;
-  for (Criterion criterion : {Criterion::Name, Criterion::Size, Criterion::Content}) {
+  for (Criterion criterion :
+       {Criterion::Name, Criterion::Size, Criterion::Content, Criterion::Bytes}) {
     const std::string path = out + "/manifest-" + std::string(CriterionName(criterion)) + ".txt";
     std::ofstream manifest(path, std::ios::binary);
     WriteGroupList(manifest, TrueGroups(plan, criterion));

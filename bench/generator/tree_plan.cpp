@@ -144,9 +144,9 @@ void PlanLookalikes(TreePlan& plan, RandomSource& random, double scale) {
   }
 }
 
-// Every file twice, with one name, size and contents: the medium tree copied into two
-// directories, so that reading and comparing contents is all the work there is.
-void PlanTwins(TreePlan& plan, RandomSource& random, double scale) {
+// The medium tree copied into two directories, a/ and b/: the files of b/ are those of a/, in
+// the same places. Returns the number of directories of one copy.
+std::uint32_t PlanTwoCopies(TreePlan& plan, RandomSource& random, double scale) {
   TreePlan single;
   PlanMedium(single, random, scale);
   plan.Directories = {""};
@@ -163,6 +163,27 @@ void PlanTwins(TreePlan& plan, RandomSource& random, double scale) {
       twin.Directory = 1 + copy * perCopy + file.Directory;
     }
   }
+  return perCopy;
+}
+
+// Every file twice, with one name, size and contents, so that reading and comparing contents is
+// all the work there is.
+void PlanTwins(TreePlan& plan, RandomSource& random, double scale) {
+  PlanTwoCopies(plan, random, scale);
+}
+
+// Every file twice, the second copy under a name no file of a/ has, in a random directory of
+// b/: a search that pairs files by name finds none of the twins, one that compares bytes must
+// read every file.
+void PlanRenamed(TreePlan& plan, RandomSource& random, double scale) {
+  const std::uint32_t perCopy = PlanTwoCopies(plan, random, scale);
+  const std::size_t perCopyFiles = plan.Files.size() / 2;
+  for (std::size_t i = perCopyFiles; i < plan.Files.size(); ++i) {
+    PlannedFile& file = plan.Files[i];
+    // The medium tree used fewer serials than it has files: these are all new, and unique.
+    file.Name = UniqueFileName(random, i, 0.05);
+    file.Directory = 1 + perCopy + static_cast<std::uint32_t>(random.Below(perCopy));
+  }
 }
 
 }  // namespace
@@ -172,6 +193,7 @@ std::optional<Preset> PresetFromName(std::string_view name) {
   if (name == "medium") return Preset::Medium;
   if (name == "lookalikes") return Preset::Lookalikes;
   if (name == "twins") return Preset::Twins;
+  if (name == "renamed") return Preset::Renamed;
   return std::nullopt;
 }
 
@@ -185,6 +207,8 @@ std::string_view PresetName(Preset preset) {
       return "lookalikes";
     case Preset::Twins:
       return "twins";
+    case Preset::Renamed:
+      return "renamed";
   }
   return "";
 }
@@ -209,6 +233,9 @@ TreePlan PlanTree(Preset preset, double scale, std::uint64_t seed) {
       break;
     case Preset::Twins:
       PlanTwins(plan, random, scale);
+      break;
+    case Preset::Renamed:
+      PlanRenamed(plan, random, scale);
       break;
   }
   return plan;

@@ -16,6 +16,7 @@ enum class Preset {
   Medium,      // ~100,000 files, ~1 GiB, long-tailed sizes, planted duplicates and near misses
   Lookalikes,  // ~6,000 files of one name and size, pairs of 3,000 different contents
   Twins,       // the medium tree twice, in a/ and b/: every file has a twin
+  Renamed,     // the medium tree twice, the second copy's files under other names and places
 };
 
 std::optional<Preset> PresetFromName(std::string_view name);

@@ -16,6 +16,8 @@ std::string_view CriterionName(Criterion criterion) {
       return "size";
     case Criterion::Content:
       return "content";
+    case Criterion::Bytes:
+      return "bytes";
   }
   return "";
 }
@@ -25,9 +27,11 @@ GroupList TrueGroups(const TreePlan& plan, Criterion criterion) {
   std::map<Key, Group> byKey;
   for (const PlannedFile& file : plan.Files) {
     const std::uint64_t size = criterion == Criterion::Name ? 0 : file.Size;
-    const std::uint64_t contents =
-        criterion == Criterion::Content ? ContentIdentity(file.ContentSeed, file.Size) : 0;
-    byKey[Key{FoldAscii(file.Name), size, contents}].push_back(plan.RelativePath(file));
+    const bool byContents = criterion == Criterion::Content || criterion == Criterion::Bytes;
+    const std::uint64_t contents = byContents ? ContentIdentity(file.ContentSeed, file.Size) : 0;
+    // A generated tree has no hard links: every path is a file of its own.
+    std::string name = criterion == Criterion::Bytes ? std::string() : FoldAscii(file.Name);
+    byKey[Key{std::move(name), size, contents}].push_back(plan.RelativePath(file));
   }
   GroupList groups;
   for (auto& [key, members] : byKey) {

@@ -12,6 +12,7 @@ enum class Criterion {
   Name,     // folded name (ASCII A-Z lowered)
   Size,     // folded name and size
   Content,  // folded name, size and bytes
+  Bytes,    // size and bytes, whatever the names
 };
 
 std::string_view CriterionName(Criterion criterion);
