@@ -240,6 +240,9 @@ int main(int argc, char** argv) {
   if (!acting) {
     complete = WriteResults(*options, out, tally);
   } else if (end == SearchEnd::Completed) {
+    // A reader that goes away (a pipe into head) must not end the program between two files
+    // without a word: the failed write stops the actions, and the summary says what was done.
+    if (!options->dryRun) std::signal(SIGPIPE, SIG_IGN);
     complete = ActOnSets(*options, out, totals);
   }
   int status = totals.refused > 0 ? 1 : 0;

@@ -603,6 +603,35 @@ TEST(ZwilCli, LostOutputIsToldAndEndsWithStatus3) {
   }
 }
 
+TEST(ZwilCliActions, AReaderThatGoesAwayStopsTheActionsWithASummary) {
+  TempTree tree;
+  for (int i = 0; i < 5; ++i) {
+    tree.File("a/" + std::to_string(i), "copy " + std::to_string(i));
+    tree.File("b/" + std::to_string(i), "copy " + std::to_string(i));
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  // The reader is gone before the first report; SIGPIPE as a shell leaves it, ending a program.
+  CliRun run(tree, {"--quiet", "--match", "bytes", "--delete", tree.Root()}, [&pipeEnds] {
+    std::signal(SIGPIPE, SIG_DFL);
+    ::dup2(pipeEnds[1], STDOUT_FILENO);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+  });
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  const Outcome outcome = run.Wait();
+  EXPECT_EQ(outcome.status, 3) << outcome.err;
+  // The one file whose report could not be written is the last one acted on, and said so.
+  EXPECT_NE(outcome.err.find("1 file deleted"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("no further file was acted on"), std::string::npos) << outcome.err;
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root())) {
+    left += entry.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(left, 9u);
+}
+
 TEST(ZwilCli, SearchThatCannotStartIsAnErrorNotAnEmptyResult) {
   TempTree tree;
   tree.File("a/x", "1");
